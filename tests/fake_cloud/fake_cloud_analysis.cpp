@@ -154,12 +154,13 @@ QJsonObject FakeAnalysisCloud::detailedOlderReport(bool withLimits)
     return report;
 }
 
-qint64 FakeAnalysisCloud::addResumeAttempt(qint64 resumeId, const QString &status, QList<Topic> topics, int schema)
+qint64 FakeAnalysisCloud::addResumeAttempt(qint64 resumeId, const QString &status, QList<Topic> topics, int schema, const QString &account)
 {
-    return addAttempt(resumeId, status, schema == 5 ? reportV5(topics) : olderReport(QStringLiteral("资深后端工程师")));
+    return addAttempt(resumeId, status, schema == 5 ? reportV5(topics) : olderReport(QStringLiteral("资深后端工程师")), std::nullopt, account);
 }
 
-qint64 FakeAnalysisCloud::addAttempt(qint64 resumeId, const QString &status, const QJsonValue &report, std::optional<qint64> createdAt)
+qint64 FakeAnalysisCloud::addAttempt(qint64 resumeId, const QString &status, const QJsonValue &report, std::optional<qint64> createdAt,
+                                     const QString &account)
 {
     const qint64 id = m_nextAttempt++;
     Attempt attempt;
@@ -171,6 +172,7 @@ qint64 FakeAnalysisCloud::addAttempt(qint64 resumeId, const QString &status, con
     attempt.createdAt = createdAt.value_or(now() - 3'600'000 + id * 60'000);
     attempt.tierId = QStringLiteral("general");
     attempt.report = report;
+    attempt.account = account;
     m_attempts.insert(id, attempt);
     return id;
 }
@@ -264,7 +266,8 @@ void FakeAnalysisCloud::install(FakeCloud &cloud)
     cloud.route(Route::bearer("GET", kResumeAnalysisBase + QStringLiteral("/attempts/{id}")), [this](Exchange &exchange) {
         const qint64 id = exchange.request().pathParams.value(QStringLiteral("id")).toLongLong();
         const auto found = m_attempts.find(id);
-        if (found == m_attempts.end()) {
+        // Another account's attempt is as unknown to this one as an attempt that does not exist.
+        if (found == m_attempts.end() || found->account != accountOf(exchange.request())) {
             exchange.respondJson(404, {{QStringLiteral("code"), notFoundBusinessCode}, {QStringLiteral("msg"), QStringLiteral("分析不存在")}});
             return;
         }
@@ -291,9 +294,10 @@ void FakeAnalysisCloud::install(FakeCloud &cloud)
         const RecordedRequest &request = exchange.request();
         const bool ofOneResume = request.hasQuery(QStringLiteral("resume_id"));
         const qint64 resumeId = request.queryValue(QStringLiteral("resume_id")).toLongLong();
+        const QString account = accountOf(request);
         QList<Attempt> of;
         for (const Attempt &attempt : std::as_const(m_attempts)) {
-            if (!ofOneResume || attempt.resumeId == resumeId) {
+            if (attempt.account == account && (!ofOneResume || attempt.resumeId == resumeId)) {
                 of.append(attempt);
             }
         }
@@ -346,7 +350,9 @@ void FakeAnalysisCloud::install(FakeCloud &cloud)
         }
         const QJsonObject body = exchange.request().json().toObject();
         const QString requestId = body.value(QStringLiteral("request_id")).toString();
-        qint64 id = m_attemptByRequest.value(requestId, 0);
+        const QString owner = accountOf(exchange.request());
+        const QString requestKey = owner + QLatin1Char('\n') + requestId;
+        qint64 id = m_attemptByRequest.value(requestKey, 0);
         if (id == 0) {
             const QString tier = body.value(QStringLiteral("tier")).toString(QStringLiteral("general"));
             const QJsonObject tierConfig = configTier(tier);
@@ -354,7 +360,6 @@ void FakeAnalysisCloud::install(FakeCloud &cloud)
                 exchange.respondBusinessError(402001, QStringLiteral("不支持的分析档位"));
                 return;
             }
-            const QString owner = accountOf(exchange.request());
             if (tier == QLatin1String("free") && freeAnalysisUsed(owner)) {
                 exchange.respondBusinessError(410002, QStringLiteral("免费次数已用完"));
                 return;
@@ -375,12 +380,12 @@ void FakeAnalysisCloud::install(FakeCloud &cloud)
             id = addAttempt(body.value(QStringLiteral("resume_id")).toInteger(), QStringLiteral("queued"),
                             m_createdReport.isUndefined() || m_createdReport.isNull() ? QJsonValue(reportV5(topicsWithCounts({2, 1})))
                                                                                        : m_createdReport,
-                            now());
+                            now(), owner);
             Attempt &created = m_attempts[id];
             created.course = m_createdCourse;
             created.tierId = tier;
             created.title = QString();
-            m_attemptByRequest.insert(requestId, id);
+            m_attemptByRequest.insert(requestKey, id);
         }
         if (m_dropsAfterCreating > 0) {
             --m_dropsAfterCreating;
@@ -395,7 +400,9 @@ void FakeAnalysisCloud::install(FakeCloud &cloud)
 
 void FakeAnalysisCloud::seedDemo(FakeCloud &cloud)
 {
-    Q_UNUSED(cloud);
+    // The demo analyses are the demo account's (the accounts are seeded first); a new account has none.
+    const auto demo = cloud.area<FakeUserCloud>().accountOfPhone(QLatin1String(FakeUserCloud::demoPhone));
+    const QString account = demo ? demo->userId : QString();
     QList<Topic> topics{
         {QStringLiteral("分布式系统"), {QStringLiteral("你们的服务是怎么做限流和熔断的？"), QStringLiteral("如何保证消息不丢？")}},
         {QStringLiteral("项目经历"), {}},
@@ -405,16 +412,16 @@ void FakeAnalysisCloud::seedDemo(FakeCloud &cloud)
     };
     // Both demo resumes (ids 101 and 102) have a current analysis; the first also an older one in
     // the earlier report layout.
-    const qint64 older = addResumeAttempt(101, QStringLiteral("succeeded"), {}, 4);
-    addResumeAttempt(101, QStringLiteral("succeeded"), topics);
-    addResumeAttempt(102, QStringLiteral("succeeded"), topics);
+    const qint64 older = addResumeAttempt(101, QStringLiteral("succeeded"), {}, 4, account);
+    addResumeAttempt(101, QStringLiteral("succeeded"), topics, 5, account);
+    addResumeAttempt(102, QStringLiteral("succeeded"), topics, 5, account);
     // Resume 101's older report was written for an earlier version of the resume, and its latest
     // update failed after the current report.
     m_attempts[older].isStale = true;
-    const qint64 failed = addAttempt(101, QStringLiteral("failed"));
+    const qint64 failed = addAttempt(101, QStringLiteral("failed"), QJsonValue(QJsonValue::Undefined), std::nullopt, account);
     m_attempts[failed].errorMessage = QStringLiteral("分析服务暂时繁忙，请稍后重新分析。");
     // Resume 102 is being analysed again: running, with its report about twenty seconds after the start.
-    const qint64 running = addAttempt(102, QStringLiteral("running"), detailedReportV5(), now());
+    const qint64 running = addAttempt(102, QStringLiteral("running"), detailedReportV5(), now(), account);
     m_attempts[running].course = {{20'000, QStringLiteral("succeeded")}};
 }
 

@@ -22,7 +22,14 @@ namespace vq::test {
 // "best", whether the free analysis was used), pages of attempts (ten a page, newest first; of one
 // resume, or of every resume without `resume_id`), one attempt with its report (the report's own
 // "schema_version" says its schema), and the analysis request, deduplicated by its request id (the
-// same id answers the same attempt, never a second one). A created attempt is "queued" and moves
+// same id answers the same attempt, never a second one).
+//
+// Attempts belong to an account, the one whose login token the request carries (tokens that no
+// account owns share one account of their own): another account neither lists nor reads them (a
+// read is answered as for an attempt that does not exist), and a request id is deduplicated within
+// its account. The demo attempts are the demo account's.
+//
+// A created attempt is "queued" and moves
 // on the area's clock: "running" after 5 s and "succeeded" (with a schema-5 report) after 40 s,
 // unless the test gives another course. The analysis is charged to the signed-in demo account when
 // the token belongs to one: a balance below the tier's price is answered 410001, the "free" tier
@@ -55,6 +62,8 @@ public:
         std::optional<QString> errorCode;
         std::optional<QString> errorMessage;
         QList<Step> course;
+        // The user id of the account it belongs to; empty for the account of unowned tokens.
+        QString account;
     };
 
     void install(FakeCloud &cloud) override;
@@ -77,10 +86,11 @@ public:
     // Topics whose question counts are `counts` (titles "主题 1"…, questions "问题 i-j").
     static QList<Topic> topicsWithCounts(const QList<int> &counts) { return FakeJdAnalysisCloud::topicsWithCounts(counts); }
 
-    // A succeeded attempt carries a report of `schema` (5: current, else the older one).
-    qint64 addResumeAttempt(qint64 resumeId, const QString &status, QList<Topic> topics = {}, int schema = 5);
+    // An attempt of `account` (a user id; empty: the account of tokens no account owns). A
+    // succeeded attempt carries a report of `schema` (5: current, else the older one).
+    qint64 addResumeAttempt(qint64 resumeId, const QString &status, QList<Topic> topics = {}, int schema = 5, const QString &account = {});
     qint64 addAttempt(qint64 resumeId, const QString &status, const QJsonValue &report = QJsonValue(QJsonValue::Undefined),
-                      std::optional<qint64> createdAt = std::nullopt);
+                      std::optional<qint64> createdAt = std::nullopt, const QString &account = {});
     void setStatus(qint64 attemptId, const QString &status);
     [[nodiscard]] Attempt &attempt(qint64 id) { return m_attempts[id]; }
     [[nodiscard]] const QMap<qint64, Attempt> &attempts() const { return m_attempts; }
@@ -117,6 +127,7 @@ private:
     QSet<QString> m_freeAnalysisUsedBy;
     QList<Step> m_createdCourse{{5000, QStringLiteral("running")}, {40000, QStringLiteral("succeeded")}};
     QJsonValue m_createdReport;
+    // By account and request id ("<user id>\n<request id>").
     QHash<QString, qint64> m_attemptByRequest;
     QHash<QString, int> m_creationRequests;
     QList<qint64> m_refusals;

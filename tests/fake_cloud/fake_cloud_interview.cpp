@@ -339,7 +339,7 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
     // --- Hotwords --------------------------------------------------------------------------------
 
     cloud.route(Route::bearer("GET", QStringLiteral("/api/interview/hotwords")),
-        [this](Exchange &exchange) { exchange.respondOk(hotwordsAnswer()); });
+        [this](Exchange &exchange) { exchange.respondOk(hotwordsAnswer(accountOf(exchange.request()))); });
 
     Route replace = Route::bearer("PUT", QStringLiteral("/api/interview/hotwords"), true);
     replace.check = [](const RecordedRequest &request) {
@@ -365,8 +365,9 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
                 stored.append(text);
             }
         }
-        m_hotwords = stored;
-        exchange.respondOk(hotwordsAnswer());
+        const QString account = accountOf(exchange.request());
+        m_hotwords.insert(account, stored);
+        exchange.respondOk(hotwordsAnswer(account));
     });
 
     Route generate = Route::bearer("POST", QStringLiteral("/api/interview/hotwords/generate"), true);
@@ -390,20 +391,23 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
     };
     cloud.route(generate, [this](Exchange &exchange) {
         const QString resumeId = QString::number(exchange.request().json().toObject().value(QStringLiteral("resume_id")).toInteger());
-        if (!resume(resumeId)) {
+        const QString account = accountOf(exchange.request());
+        const std::optional<StoredResume> found = resume(resumeId);
+        if (!found || found->account != account) {
             exchange.respondBusinessError(resumeNotFoundBusinessCode, QStringLiteral("简历不存在"));
             return;
         }
+        const QStringList hotwords = m_hotwords.value(account);
         QJsonArray items;
         qint64 skipped = 0;
         for (const QString &text : std::as_const(m_suggestions)) {
-            if (m_hotwords.contains(text)) {
+            if (hotwords.contains(text)) {
                 ++skipped;
                 continue;
             }
             items.append(QJsonObject { { QStringLiteral("id"), 0 }, { QStringLiteral("text"), text } });
         }
-        exchange.respondOk(QJsonObject { { QStringLiteral("term_count"), m_hotwords.size() }, { QStringLiteral("added_count"), 0 },
+        exchange.respondOk(QJsonObject { { QStringLiteral("term_count"), hotwords.size() }, { QStringLiteral("added_count"), 0 },
             { QStringLiteral("skipped_count"), skipped }, { QStringLiteral("items"), items } });
     });
 
@@ -499,7 +503,7 @@ void FakeInterviewCloud::seedDemo(FakeCloud &cloud)
     const QString account = demo ? demo->userId : QString();
     addResume(QStringLiteral("后端工程师简历"), {}, demoResumeZh(), account);
     addResume(QStringLiteral("Product manager resume"), {}, demoResumeEn(), account);
-    m_hotwords = { QStringLiteral("Kubernetes"), QStringLiteral("gRPC") };
+    m_hotwords.insert(account, { QStringLiteral("Kubernetes"), QStringLiteral("gRPC") });
 }
 
 namespace {
@@ -804,13 +808,14 @@ std::optional<QString> FakeInterviewCloud::languageRefusal(const QString &nodeId
     return QStringLiteral("unsupported_source_language");
 }
 
-QJsonObject FakeInterviewCloud::hotwordsAnswer() const
+QJsonObject FakeInterviewCloud::hotwordsAnswer(const QString &account) const
 {
+    const QStringList hotwords = m_hotwords.value(account);
     QJsonArray items;
-    for (qsizetype i = 0; i < m_hotwords.size(); ++i) {
-        items.append(QJsonObject { { QStringLiteral("id"), i + 1 }, { QStringLiteral("text"), m_hotwords[i] } });
+    for (qsizetype i = 0; i < hotwords.size(); ++i) {
+        items.append(QJsonObject { { QStringLiteral("id"), i + 1 }, { QStringLiteral("text"), hotwords[i] } });
     }
-    return QJsonObject { { QStringLiteral("term_count"), m_hotwords.size() }, { QStringLiteral("items"), items } };
+    return QJsonObject { { QStringLiteral("term_count"), hotwords.size() }, { QStringLiteral("items"), items } };
 }
 
 } // namespace vq::test

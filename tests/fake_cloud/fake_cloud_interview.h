@@ -26,7 +26,8 @@ namespace vq::test {
 // Its rules: resumes belong to an account (the one whose login token the request carries; tokens
 // that no account owns share one account of their own), pages hold resumesPerPage resumes unless a
 // test sets another size, and resume ids are texts (new ones are decimal numbers); an id unknown to
-// the account is answered 404. A PATCH carries either {"resume": …} with every key of the document,
+// the account is answered 404. The hotwords belong to an account too, and hotword suggestions are
+// made only for a resume of the asking account. A PATCH carries either {"resume": …} with every key of the document,
 // at every level, in the document's fixed order, or {"title": …}. PATCHes of a document can be
 // held (answered when a test releases them) or failed, so that a client's save queue can be driven.
 // The session query is checked key by key (three keys are camelCase: silenceTimeout,
@@ -114,8 +115,9 @@ public:
     // The node objects of the edge-node list; edge prepare accepts their ids.
     void setEdgeNodes(const QJsonArray &nodes) { m_edgeNodes = nodes; }
 
-    [[nodiscard]] const QStringList &hotwords() const { return m_hotwords; }
-    void setHotwords(const QStringList &hotwords) { m_hotwords = hotwords; }
+    // The hotwords of `account` (a user id; empty: the account of tokens no account owns).
+    [[nodiscard]] QStringList hotwords(const QString &account = {}) const { return m_hotwords.value(account); }
+    void setHotwords(const QStringList &hotwords, const QString &account = {}) { m_hotwords.insert(account, hotwords); }
     // What hotword generation suggests for any resume.
     void setHotwordSuggestions(const QStringList &suggestions) { m_suggestions = suggestions; }
 
@@ -141,7 +143,7 @@ private:
     std::optional<QJsonObject> edgeNode(const QString &id) const;
     // The refusal reason of a speech language and translation on a node, if any.
     std::optional<QString> languageRefusal(const QString &nodeId, const QString &source, const QString &target) const;
-    QJsonObject hotwordsAnswer() const;
+    QJsonObject hotwordsAnswer(const QString &account) const;
     // Whether the token belongs to an account whose points have run out.
     bool outOfPoints(const QString &accountToken) const;
 
@@ -150,7 +152,8 @@ private:
     QHash<QString, QJsonObject> m_catalogs;
     std::optional<QJsonObject> m_modelTiers;
     std::optional<QJsonArray> m_edgeNodes;
-    QStringList m_hotwords;
+    // By account.
+    QHash<QString, QStringList> m_hotwords;
     QStringList m_suggestions { QStringLiteral("C++"), QStringLiteral("Qt Quick"), QStringLiteral("QCoro") };
     QList<EdgeSession> m_edgeSessions;
     QList<QPointer<QWebSocket>> m_sessionSockets;

@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QUrl>
+#include <QUuid>
 #include <QVariant>
 
 namespace vq::test {
@@ -187,7 +188,13 @@ void FakeOrderCloud::install(FakeCloud &cloud)
     });
 
     cloud.route(Route::bearer("GET", QStringLiteral("/api/order/apple/purchase-context")),
-        [this](Exchange &exchange) { exchange.respondOk(QJsonObject { { QStringLiteral("app_account_token"), m_appAccountToken } }); });
+        [this](Exchange &exchange) {
+            const QString user = userOf(exchange.request());
+            if (!m_appAccountToken && !m_appAccountTokens.contains(user)) {
+                m_appAccountTokens.insert(user, QUuid::createUuid().toString(QUuid::WithoutBraces));
+            }
+            exchange.respondOk(QJsonObject { { QStringLiteral("app_account_token"), m_appAccountToken.value_or(m_appAccountTokens.value(user)) } });
+        });
 }
 
 void FakeOrderCloud::seedDemo(FakeCloud &cloud)

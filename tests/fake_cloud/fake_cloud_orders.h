@@ -74,7 +74,8 @@ public:
     [[nodiscard]] const QList<QString> &orderIds() const { return m_orderIds; }
     [[nodiscard]] std::optional<Order> order(const QString &orderId) const;
     [[nodiscard]] std::optional<Order> lastOrder() const;
-    // The app account token of the store purchase context (default: a fixed version-4 UUID).
+    // The app account token of the store purchase context, answered to every account as given
+    // (any JSON, to test readers); by default each account has a version-4 UUID of its own.
     void setAppAccountToken(const QJsonValue &token) { m_appAccountToken = token; }
 
 private:
@@ -91,7 +92,9 @@ private:
     QString m_nextOrderId;
     QString m_nextPayUrl;
     std::optional<std::chrono::milliseconds> m_autoPayAfter;
-    QJsonValue m_appAccountToken = QStringLiteral("3f2b8c1e-6a4d-4e7b-9c21-5d8e0f1a2b3c");
+    std::optional<QJsonValue> m_appAccountToken;
+    // Each account's own, made on its first ask.
+    QHash<QString, QString> m_appAccountTokens;
     int m_nextOrder = 1;
 };
 

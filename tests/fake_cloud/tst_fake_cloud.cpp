@@ -339,11 +339,29 @@ private Q_SLOTS:
         QCOMPARE(cloud.area<FakeAnalyticsCollector>().events().size(), 1);
     }
 
-    // Job-description analyses belong to the account that asks for them: each account lists and
-    // reads only its own (another's reads as one that does not exist), and a request id names the
-    // same analysis only within one account. The demo's analyses are the demo account's.
-    void jobAnalysesBelongToTheirAccount()
+    // Analyses (of job descriptions and of resumes) belong to the account that asks for them: each
+    // account lists and reads only its own (another's reads as one that does not exist), and a
+    // request id names the same analysis only within one account. The demo's analyses are the demo
+    // account's.
+    void analysesBelongToTheirAccount_data()
     {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<int>("demos");
+        QTest::addColumn<qint64>("notFound");
+        // `request`: the analysis request's body, its request id in place of "%1".
+        QTest::newRow("job descriptions") << QStringLiteral("/api/jd-analysis") << QByteArray("{\"jd_text\":\"岗位：后端\",\"request_id\":\"%1\"}") << 3
+                                          << FakeJdAnalysisCloud::notFoundBusinessCode;
+        // The free tier: the newcomer has no points.
+        QTest::newRow("resumes") << QStringLiteral("/api/resume-analysis") << QByteArray("{\"resume_id\":7,\"request_id\":\"%1\",\"tier\":\"free\"}") << 5
+                                 << FakeAnalysisCloud::notFoundBusinessCode;
+    }
+    void analysesBelongToTheirAccount()
+    {
+        QFETCH(QString, base);
+        QFETCH(QByteArray, request);
+        QFETCH(int, demos);
+        QFETCH(qint64, notFound);
         FakeCloud cloud;
         QStringList reported;
         cloud.setViolationHandler([&reported](const QString &text) { reported.append(text); });
@@ -354,7 +372,7 @@ private Q_SLOTS:
         Client client;
         const auto headers = [](const QByteArray &token) { return commonHeaders() + HeaderPairs { { "authorization", "Bearer " + token } }; };
         const auto listed = [&](const QByteArray &token) {
-            QNetworkReply *reply = client.send(cloud.url(QStringLiteral("/api/jd-analysis/attempts?page=1")), "GET", headers(token));
+            QNetworkReply *reply = client.send(cloud.url(base + QStringLiteral("/attempts?page=1")), "GET", headers(token));
             QList<qint64> ids;
             if (statusOf(reply) == 200) {
                 for (const QJsonValue &item : QJsonDocument::fromJson(reply->readAll())[QStringLiteral("data")][QStringLiteral("attempts")].toArray()) {
@@ -365,21 +383,19 @@ private Q_SLOTS:
         };
         // The status and the whole body of a read.
         const auto read = [&](const QByteArray &token, qint64 id) {
-            QNetworkReply *reply
-                = client.send(cloud.url(QStringLiteral("/api/jd-analysis/attempts/%1").arg(id)), "GET", headers(token));
+            QNetworkReply *reply = client.send(cloud.url(base + QStringLiteral("/attempts/%1").arg(id)), "GET", headers(token));
             const int status = statusOf(reply);
             return std::pair { status, QJsonDocument::fromJson(reply->readAll()).object() };
         };
         const auto created = [&](const QByteArray &token, const QByteArray &requestId) {
-            QNetworkReply *reply = client.send(cloud.url(QStringLiteral("/api/jd-analysis/analyze")), "POST",
-                headers(token) + HeaderPairs { { "Content-Type", Route::restJson() } },
-                "{\"jd_text\":\"岗位：后端\",\"request_id\":\"" + requestId + "\"}");
+            QNetworkReply *reply = client.send(cloud.url(base + QStringLiteral("/analyze")), "POST",
+                headers(token) + HeaderPairs { { "Content-Type", Route::restJson() } }, QByteArray(request).replace("%1", requestId));
             return statusOf(reply) == 200 ? QJsonDocument::fromJson(reply->readAll())[QStringLiteral("data")][QStringLiteral("attempt_id")].toInteger()
                                           : qint64(0);
         };
 
         const QList<qint64> demoAnalyses = listed(demo);
-        QCOMPARE(demoAnalyses.size(), 3);
+        QCOMPARE(demoAnalyses.size(), demos);
         QCOMPARE(listed(newcomer), QList<qint64>());
 
         const qint64 newcomers = created(newcomer, "req-1");
@@ -388,22 +404,85 @@ private Q_SLOTS:
         QCOMPARE(listed(demo), demoAnalyses);
         // The same request id: the same analysis for its account, a new one for another.
         QCOMPARE(created(newcomer, "req-1"), newcomers);
-        const qint64 demos = created(demo, "req-1");
-        QVERIFY(demos != 0 && demos != newcomers);
+        const qint64 demosOwn = created(demo, "req-1");
+        QVERIFY(demosOwn != 0 && demosOwn != newcomers);
         QCOMPARE(listed(newcomer), QList<qint64> { newcomers });
-        QCOMPARE(listed(demo).size(), 4);
+        QCOMPARE(listed(demo).size(), demos + 1);
 
         // Another account's analysis is answered exactly as a missing one.
         const auto missing = read(demo, 999'999);
         QCOMPARE(missing.first, 404);
-        QCOMPARE(missing.second[QStringLiteral("code")].toInteger(), FakeJdAnalysisCloud::notFoundBusinessCode);
+        QCOMPARE(missing.second[QStringLiteral("code")].toInteger(), notFound);
         QCOMPARE(read(demo, newcomers), missing);
         QCOMPARE(read(newcomer, demoAnalyses.first()), missing);
-        QCOMPARE(read(newcomer, demos), missing);
+        QCOMPARE(read(newcomer, demosOwn), missing);
         const auto own = read(newcomer, newcomers);
         QCOMPARE(own.first, 200);
         QCOMPARE(own.second[QStringLiteral("data")][QStringLiteral("attempt_id")].toInteger(), newcomers);
         QCOMPARE(read(demo, demoAnalyses.first()).first, 200);
+        QCOMPARE(reported, QStringList());
+    }
+
+    // Whatever the fake cloud keeps is the asking account's: an account signed up after the demo
+    // reads none of the demo account's resumes, analyses, hotwords, knowledge or plans, and a
+    // store purchase names another account token for it. `values` picks what a read names:
+    // "key/*/key" walks into the data, "*" over every item of a list.
+    void aNewAccountReadsNothingOfTheDemos_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("values");
+        QTest::newRow("resumes") << QStringLiteral("/api/resumes?page=1") << QStringLiteral("resumes/*/title");
+        QTest::newRow("resume analyses") << QStringLiteral("/api/resume-analysis/attempts?page=1") << QStringLiteral("attempts/*/title");
+        QTest::newRow("job analyses") << QStringLiteral("/api/jd-analysis/attempts?page=1") << QStringLiteral("attempts/*/title");
+        QTest::newRow("hotwords") << QStringLiteral("/api/interview/hotwords") << QStringLiteral("items/*/text");
+        QTest::newRow("knowledge base") << QStringLiteral("/api/interview/qa_pairs?page=1") << QStringLiteral("pairs/*/q");
+        QTest::newRow("mock interview plans") << QStringLiteral("/api/prep/protocol/attempts?page=1") << QStringLiteral("attempts/*/jd_title");
+        QTest::newRow("store purchase context") << QStringLiteral("/api/order/apple/purchase-context") << QStringLiteral("app_account_token");
+    }
+    void aNewAccountReadsNothingOfTheDemos()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, values);
+        FakeCloud cloud;
+        QStringList reported;
+        cloud.setViolationHandler([&reported](const QString &text) { reported.append(text); });
+        cloud.seedDemo();
+        FakeUserCloud &users = cloud.area<FakeUserCloud>();
+        const QByteArray demo = users.issueToken(users.accountOfPhone(QLatin1String(FakeUserCloud::demoPhone))->userId).toUtf8();
+        const QByteArray newcomer = users.issueToken(users.addAccount(QStringLiteral("+8613900000002"), QStringLiteral("pw-2"))).toUtf8();
+        Client client;
+        const auto named = [&](const QByteArray &token) {
+            QNetworkReply *reply = client.send(cloud.url(path), "GET", commonHeaders() + HeaderPairs { { "authorization", "Bearer " + token } });
+            QList<QJsonValue> level { QJsonDocument::fromJson(statusOf(reply) == 200 ? reply->readAll() : QByteArray())[QStringLiteral("data")] };
+            for (const QString &step : values.split(QLatin1Char('/'))) {
+                QList<QJsonValue> next;
+                for (const QJsonValue &value : std::as_const(level)) {
+                    if (step == QLatin1String("*")) {
+                        const QJsonArray items = value.toArray();
+                        next.append(QList<QJsonValue>(items.begin(), items.end()));
+                    } else {
+                        next.append(value[step]);
+                    }
+                }
+                level = next;
+            }
+            QStringList texts;
+            for (const QJsonValue &value : std::as_const(level)) {
+                texts.append(value.toVariant().toString());
+            }
+            return texts;
+        };
+        const QStringList demos = named(demo);
+        QVERIFY2(!demos.isEmpty() && !demos.contains(QString()), qPrintable(demos.join(u'|')));
+        const QStringList newcomers = named(newcomer);
+        QStringList shared;
+        for (const QString &text : newcomers) {
+            if (demos.contains(text)) {
+                shared.append(text);
+            }
+        }
+        QVERIFY2(shared.isEmpty(), qPrintable(QStringLiteral("the newcomer reads the demo's ") + shared.join(QStringLiteral(", "))));
+        QCOMPARE(named(demo), demos);
         QCOMPARE(reported, QStringList());
     }
 

@@ -8,9 +8,11 @@
 // each is reached only when what it waits for never comes, however loaded the machine.
 #include "app_router.h"
 #include "app_start.h"
+#include "host_end.h"
 #include "platform/desktop_window_client.h"
 #include "platform/host_messenger.h"
 #include "qml/web/url_launcher.h"
+#include "utils/clock.h"
 
 #include "fake_cloud_interview.h"
 #include "fake_cloud_interview_session.h"
@@ -35,6 +37,7 @@
 #include <QtQuickTest/quicktest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 // Waits for a state, up to the walk's bound.
@@ -94,11 +97,15 @@ struct DemoWalk {
     QTemporaryDir folder;
     FakeCloud cloud;
     LoopMessenger channels;
-    ScriptedCaptureHost capture { channels.host() };
+    // The host's services stand on it, the host's window included.
+    HostEnd hostEnd { channels.host() };
+    ScriptedCaptureHost capture { hostEnd };
     std::shared_ptr<InMemorySecureTokenStore> tokens = std::make_shared<InMemorySecureTokenStore>();
     // The pages the application asked the system's browser to open (none opens).
     std::shared_ptr<QList<QUrl>> openedUrls = std::make_shared<QList<QUrl>>();
     // The main window; the host may destroy it, the application with it (`root` is null then).
+    // The application's clock; real time when empty.
+    std::function<std::unique_ptr<Clock>()> clock;
     std::unique_ptr<QQuickView> window = std::make_unique<QQuickView>();
     QQuickView &view = *window;
     AppRoot *root = nullptr;
@@ -151,6 +158,7 @@ struct DemoWalk {
         AppEnvironment environment = environmentOver(cloud, folder.path(), tokens);
         environment.hostMessenger = &channels.app();
         environment.urlLauncher = [opened = openedUrls] { return std::make_unique<RecordedUrls>(opened); };
+        environment.clock = clock;
         const bool started = startApplication(view, environment, root);
         windowClient = dynamic_cast<QObject *>(root->registry().find<DesktopWindowClient>());
         return started;

@@ -63,7 +63,7 @@ public:
     ProgramWindow(DemoWalk &walk, std::function<void()> destroyed)
         : m_walk(walk)
         , m_destroyed(std::move(destroyed))
-        , m_channel(std::make_unique<host::WindowChannelHandler>(walk.channels.host(), *this, m_guardTimer))
+        , m_channel(std::make_unique<host::WindowChannelHandler>(walk.hostEnd, *this, m_guardTimer))
     {
         walk.view.installEventFilter(this);
     }

@@ -56,7 +56,7 @@ struct RouteWalk {
     // (which the program ends with its window). The calls the application makes on its channel,
     // before and after the handler has gone (then answered as a channel nobody handles is).
     ScriptedMockAudioEngine engine;
-    RecordingHostEnd audioEnd{walk.channels.host(), host::mockInterviewAudioChannelName};
+    RecordingHostEnd audioEnd{walk.hostEnd, host::mockInterviewAudioChannelName};
     std::unique_ptr<host::MockInterviewAudioChannelHandler> audioHost = std::make_unique<host::MockInterviewAudioChannelHandler>(audioEnd, engine);
     std::unique_ptr<channels::MethodChannel> audioGone;
     ProgramWindow programWindow{walk, [this] { endAudioService(); }};

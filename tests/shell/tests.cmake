@@ -102,3 +102,14 @@ vq_add_test(tst_late_answers
         leftByAGoElsewhereInACompactWindow leftByBackInACompactWindow leftByAnExpiredLoginInACompactWindow)
 target_include_directories(tst_late_answers INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview ${CMAKE_SOURCE_DIR}/tests/host)
 target_compile_definitions(tst_late_answers INTERFACE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
+# The same application left while what comes from elsewhere than the cloud is on its way: the
+# host's replies (the tray's 退出砺言 and the window's close among them), the timers of the pages
+# that went, and another account signed in on the same home folder.
+vq_add_test(tst_late_answers_elsewhere
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_late_answers_elsewhere.cpp ${CMAKE_CURRENT_LIST_DIR}/late_answers.h ${CMAKE_CURRENT_LIST_DIR}/route_visits.h
+          ${CMAKE_CURRENT_LIST_DIR}/program_window.h ${CMAKE_CURRENT_LIST_DIR}/host_end.h ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h
+          ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h ${CMAKE_SOURCE_DIR}/tests/features/mock_interview/scripted_mock_audio_engine.h
+  LIBS fake_cloud vq_shell channels velmotin_mock_audio velmotin_host_shell Qt6::Quick Qt6::QuickTest
+  SPLIT hostCallsOut timersOfAPageThatWent anotherAccountSignsInOnTheSameFolder)
+target_include_directories(tst_late_answers_elsewhere INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview ${CMAKE_SOURCE_DIR}/tests/host)
+target_compile_definitions(tst_late_answers_elsewhere INTERFACE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")

@@ -525,6 +525,19 @@ const QList<Sheet> &sheets()
     return all;
 }
 
+// What the page shown at a visit reads on its own clock for as long as it is shown, whatever its
+// sheets do, "GET /path?query" each: the materials page's badges read the analyses again 2 s after
+// each read while one runs (the demo's #505 runs for twenty seconds after the cloud was seeded),
+// and its job descriptions 8 s after each read while one runs. On a slow build those polls fall
+// between a sheet's answers; a sheet's own requests are of other kinds.
+QStringList pollsOfThePage(const Visit &visit)
+{
+    if (visit.shownAt == QLatin1String("/resumes")) {
+        return {QStringLiteral("GET /api/resume-analysis/attempts?page=1"), QStringLiteral("GET /api/jd-analysis/attempts?page=1")};
+    }
+    return {};
+}
+
 // The sheet's steps in a window of that size.
 const QList<Step> &stepsOf(const Sheet &sheet, QSize window)
 {
@@ -943,8 +956,10 @@ private:
         if (sheet.download) {
             installerHost(w).resume();
         }
+        // A sheet closed leaves its page shown, which goes on with its own polls.
+        const QStringList polls = pollsOfThePage(sheet.visit);
         QStringList after = sentOnceAnswered(w, [&](const RecordedRequest &request) {
-            return way == SheetLeaving::closed && sheet.pageReadsAfter.contains(kindOf(request));
+            return way == SheetLeaving::closed && (sheet.pageReadsAfter.contains(kindOf(request)) || polls.contains(requestTarget(request)));
         });
         if (sheet.forcedUpdate) {
             // The download held, or the one a sheet still shown sets off once answered, ends with

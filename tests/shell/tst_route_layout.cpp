@@ -238,7 +238,7 @@ void scriptCloud(RouteWalk &w, CloudState state)
         // Ten points: less than any session or paid import takes.
         users.addPoints(account->userId, 10 - account->point);
         cloud.area<FakeJdAnalysisCloud>().addJobAttempt(QStringLiteral("failed"), {}, QStringLiteral("数据分析师"), account->userId);
-        cloud.area<FakeAnalysisCloud>().addResumeAttempt(102, QStringLiteral("failed"));
+        cloud.area<FakeAnalysisCloud>().addResumeAttempt(102, QStringLiteral("failed"), {}, 5, account->userId);
         return;
     }
     }
@@ -758,7 +758,8 @@ const QList<OwnState> &ownStates()
         states.append({QStringLiteral("an empty resume report"), materials,
                        [](RouteWalk &w) {
                            w.walk.cloud.area<FakeAnalysisCloud>().addAttempt(kFirstResume, QStringLiteral("succeeded"),
-                                                                             FakeAnalysisCloud::reportV5({}, QString()));
+                                                                             FakeAnalysisCloud::reportV5({}, QString()), std::nullopt,
+                                                                             w.walk.demoAccount());
                        },
                        {}, {QStringLiteral("materials-resume-badge-%1").arg(kFirstResume)}, {}, QStringLiteral("resume-analysis-v5-no-topics"), {}});
         // A job description whose report has no topics.

@@ -108,6 +108,7 @@ void AnalyticsIdentityService::clearAnalyticsDistinctId()
 
 void AnalyticsIdentityService::resetForLogout()
 {
+    ++m_logouts;
     clearAnalyticsDistinctId();
     rotateAnonymousId();
 }

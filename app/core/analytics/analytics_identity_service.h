@@ -31,6 +31,9 @@ public:
     // After a logout: no distinct id and a new anonymous id, so later events cannot be joined to the
     // account's earlier ones.
     void resetForLogout();
+    // How many logouts have reset the identity: an answer to a request sent before the last one
+    // speaks for an account that has signed out since, whose distinct id is no longer this one's.
+    [[nodiscard]] quint64 logouts() const { return m_logouts; }
 
 private:
     static QString newAnonymousId();
@@ -38,6 +41,7 @@ private:
     PreferencesStore &m_store;
     QString m_anonymousId;
     std::optional<QString> m_distinctId;
+    quint64 m_logouts = 0;
 };
 
 } // namespace vq

@@ -40,7 +40,12 @@ void registerCoreServices(ServiceRegistry &registry, const AppEnvironment &envir
     using R = ServiceRegistry;
 
     // What the platform gives every service below.
-    registry.add<Clock>([](R &) { return std::make_unique<SystemClock>(); });
+    registry.add<Clock>([makeClock = environment.clock](R &) -> std::unique_ptr<Clock> {
+        if (makeClock) {
+            return makeClock();
+        }
+        return std::make_unique<SystemClock>();
+    });
     registry.add<QNetworkAccessManager>([](R &) { return std::make_unique<QNetworkAccessManager>(); });
     registry.add<PreferencesStore>([file = environment.preferencesFile()](R &) { return std::make_unique<JsonFilePreferencesStore>(file); });
     registry.add<SecureTokenStore>([makeStore = environment.tokenStore](R &r) -> std::unique_ptr<SecureTokenStore> {

@@ -13,6 +13,7 @@ namespace vq {
 namespace channels {
 class BinaryMessenger;
 }
+class Clock;
 class SecureTokenStore;
 class UrlLauncher;
 
@@ -37,6 +38,8 @@ struct AppEnvironment {
     QString captchaProgram;
     // What opens a URL in the system's browser or settings; empty: the desktop's own opener.
     std::function<std::unique_ptr<UrlLauncher>()> urlLauncher;
+    // The one source of time and timers of every service and page; empty: real time.
+    std::function<std::unique_ptr<Clock>()> clock;
 
     [[nodiscard]] QString preferencesFile() const;
 };

@@ -207,6 +207,40 @@ private Q_SLOTS:
         QCOMPARE(rig.api.identity.getAnalyticsDistinctId(), std::optional(expected));
     }
 
+    // A profile read whose answer comes after its account signed out (and another one signed in)
+    // gives its caller the profile but leaves the analytics identity to the account signed in
+    // now: otherwise that one's events, and its preferences, would be kept under the first's.
+    void aProfileAnsweredAfterItsAccountSignedOutLeavesTheIdentityAlone()
+    {
+        SignedInRig rig;
+        rig.api.identity.setAnalyticsDistinctId(QStringLiteral("d-first"));
+        QJsonObject body = fullProfile();
+        body.insert(QStringLiteral("analytics_distinct_id"), QStringLiteral("d-first"));
+        rig.users().setProfileData(body);
+        UserRepositoryImpl repository(rig.userApi, rig.api.identity);
+        rig.cloud().holdWhere([](const RecordedRequest &request) { return request.path == QLatin1String("/api/user/profile"); });
+        QCoro::Task<Result<UserProfile>> reading = repository.getUserProfile();
+        QTRY_COMPARE(rig.cloud().held().size(), qsizetype(1));
+        QVERIFY(awaitTask(rig.auth->logout())->isOk());
+        QCOMPARE(rig.api.identity.getAnalyticsDistinctId(), std::nullopt);
+        // The next account's login names its own.
+        rig.cloud().holdWhere({});
+        QVERIFY(rig.smsSignIn(QStringLiteral("+8613900139001")).isOk());
+        const std::optional<QString> second = rig.api.identity.getAnalyticsDistinctId();
+        QVERIFY(second && *second != QLatin1String("d-first"));
+
+        rig.cloud().releaseHeld();
+        const auto outcome = awaitTask(std::move(reading));
+        QCOMPARE(outcome->value().id, QStringLiteral("u-42"));
+        QCOMPARE(rig.api.identity.getAnalyticsDistinctId().value_or(QString()), *second);
+
+        // A read the account signed in now sends records what its answer names.
+        body.insert(QStringLiteral("analytics_distinct_id"), QStringLiteral("d-second-renamed"));
+        rig.users().setProfileData(body);
+        QVERIFY(awaitTask(repository.getUserProfile())->isOk());
+        QCOMPARE(rig.api.identity.getAnalyticsDistinctId(), std::optional(QStringLiteral("d-second-renamed")));
+    }
+
     // Every read goes to the server with the token; a signed-out read is refused with 401.
     void readsAreAuthenticated()
     {

@@ -305,7 +305,7 @@ private Q_SLOTS:
         QVERIFY(save);
         QMetaObject::invokeMethod(save, "clicked");
 
-        QTRY_COMPARE(w.home.cloud.area<FakeInterviewCloud>().hotwords(), QStringList({QStringLiteral("GraphQL"), QStringLiteral("Kubernetes")}));
+        QTRY_COMPARE(w.home.cloud.area<FakeInterviewCloud>().hotwords(w.home.userId), QStringList({QStringLiteral("GraphQL"), QStringLiteral("Kubernetes")}));
         QQuickItem *snack = nullptr;
         QTRY_VERIFY((snack = w.shown(QStringLiteral("snack-text"))));
         QCOMPARE(snack->property("text").toString(), QStringLiteral("专业词已保存"));

@@ -19,13 +19,16 @@ UserRepositoryImpl::UserRepositoryImpl(UserApi &api, AnalyticsIdentityService &i
 QCoro::Task<Result<UserProfile>> UserRepositoryImpl::getUserProfile()
 {
     const GuardedPointer<UserRepositoryImpl> self(this);
+    const quint64 logoutsBefore = m_identity.logouts();
     // no object to guard: `self` is looked at before the repository is read
     const Result<UserProfileApiModel> outcome = co_await m_api.getProfile();
     if (outcome.isError()) {
         co_return Result<UserProfile>::error(outcome.error());
     }
     const UserProfileApiModel &model = outcome.value();
-    if (self) {
+    // The profile of an account that signed out meanwhile names that account: another one that
+    // signed in since would send its events, and key its preferences, under it.
+    if (self && m_identity.logouts() == logoutsBefore) {
         // An empty (or blank) id is ignored there.
         m_identity.setAnalyticsDistinctId(model.analyticsDistinctId);
     }
