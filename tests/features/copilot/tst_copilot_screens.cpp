@@ -307,7 +307,7 @@ private Q_SLOTS:
         QFETCH(QString, read);
         AnswerDocumentStyle style;
         QSignalSpy changed(&style, &AnswerDocumentStyle::plainTextChanged);
-        style.setMarkdown(markdown);
+        style.setAnswer(markdown);
         QCOMPARE(style.plainText(), read);
         QCOMPARE(changed.size(), read.isEmpty() ? 0 : 1);
     }
@@ -335,7 +335,7 @@ private Q_SLOTS:
             }
         };
         for (const char *markdown : {"1. 先定位锁竞争\n2. 再改分段锁", "1. 先定位锁竞争\n2. 再改分段锁\n3. 最后压测"}) {
-            style.setMarkdown(QString::fromUtf8(markdown));
+            style.setAnswer(QString::fromUtf8(markdown));
             settle();
             QVERIFY(!changed.isEmpty());
             changed.clear();
