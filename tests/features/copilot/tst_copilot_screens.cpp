@@ -456,6 +456,97 @@ private Q_SLOTS:
                  (questionsTold ? QStringList{QStringLiteral("第 4 题：CAP")} : QStringList()) + QStringList{QStringLiteral("第 4 题的答案：先下结论")});
     }
 
+    // The service says no "done": an answer that paused (it stalled) and then goes on is told on
+    // once it pauses again, from the line it was told unfinished at, or whole when the service
+    // sent another answer; told once each. A question whose text the service replaces after it
+    // was told is told again, as replaced, also where a card tells of new questions.
+    void anAnswerThatGoesOnAfterAPauseIsToldOn_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("expanded");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("stalled mid-line")
+            << "zh" << true << "关于「Redis」，可以这样组织回答：\n\n1. 先用一句话给"
+            << "关于「Redis」，可以这样组织回答：\n\n1. 先用一句话给出结论。\n2. 再举一个例子。"
+            << QStringList{QStringLiteral("第 2 题的答案：关于「Redis」，可以这样组织回答：\n1. 先用一句话给"),
+                           QStringLiteral("第 2 题的答案（续）：1. 先用一句话给出结论。\n2. 再举一个例子。")};
+        QTest::newRow("stalled after a paragraph")
+            << "zh" << true << "先说**结论**。\n\n" << "先说**结论**。\n\n再举一个例子。"
+            << QStringList{QStringLiteral("第 2 题的答案：先说结论。"), QStringLiteral("第 2 题的答案（续）：再举一个例子。")};
+        QTest::newRow("sent anew") << "zh" << true << "**Redis** 是内存数据库" << "缓存穿透有三种解法"
+                                   << QStringList{QStringLiteral("第 2 题的答案：Redis 是内存数据库"),
+                                                  QStringLiteral("第 2 题的答案已更新：缓存穿透有三种解法")};
+        QTest::newRow("sent shorter") << "zh" << true << "先说结论。\n\n再举例。" << "先说"
+                                      << QStringList{QStringLiteral("第 2 题的答案：先说结论。\n再举例。"), QStringLiteral("第 2 题的答案已更新：先说")};
+        QTest::newRow("in English, stalled") << "en" << true << "Start with **the** conclusion.\n\n1. Then gi"
+                                             << "Start with **the** conclusion.\n\n1. Then give an example."
+                                             << QStringList{QStringLiteral("Answer to question 2: Start with the conclusion.\n1. Then gi"),
+                                                            QStringLiteral("Answer to question 2, continued: 1. Then give an example.")};
+        QTest::newRow("in English, sent anew") << "en" << false << "Redis keeps data in memory." << "Use a Bloom filter."
+                                               << QStringList{QStringLiteral("Answer to question 2: Redis keeps data in memory."),
+                                                              QStringLiteral("Answer to question 2, updated: Use a Bloom filter.")};
+    }
+    void anAnswerThatGoesOnAfterAPauseIsToldOn()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, expanded);
+        QFETCH(QString, first);
+        QFETCH(QString, then);
+        QFETCH(QStringList, told);
+        InterviewScreenRig rig;
+        auto &state = rig.create();
+        completed(rig.copilot.appSettings.setLocale(AppLocale{language, {}}));
+        auto &vm = *rig.copilot.vm;
+        // On a phone the new question's card tells of it; a replaced one is told all the same.
+        vm.setAutoJumpToNewQuestion(false);
+        rig.copilot.coordinator->runSession(rig.copilot.clock.now());
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("before"), QStringLiteral("开场前的问题"), QStringLiteral("答")));
+        QSignalSpy spy(&state, &InterviewScreenState::announced);
+        state.setExpanded(expanded);
+        state.open();
+        const auto tellings = [&spy] {
+            QStringList texts;
+            for (const QList<QVariant> &arguments : std::as_const(spy)) {
+                texts << arguments.at(0).toString();
+            }
+            return texts;
+        };
+        const QString question = language == QLatin1String("zh") ? QStringLiteral("Redis 有哪些持久化方式？") : QStringLiteral("How does Redis persist data?");
+        const QString replaced = language == QLatin1String("zh") ? QStringLiteral("Redis 的持久化方式有哪几种？") : QStringLiteral("Which ways does Redis persist data?");
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("q"), question));
+        const QStringList asked = expanded ? QStringList{(language == QLatin1String("zh") ? QStringLiteral("第 2 题：") : QStringLiteral("Question 2: ")) + question}
+                                           : QStringList();
+        // The answer streams, then stalls: what came is told once it has paused 1.5 s.
+        for (qsizetype end = 4; end < first.size(); end += 4) {
+            vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("q"), {}, first.left(end)));
+            rig.copilot.clock.advance(300ms);
+        }
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("q"), {}, first));
+        rig.copilot.clock.advance(1'499ms);
+        QCOMPARE(tellings(), asked);
+        rig.copilot.clock.advance(1ms);
+        QCOMPARE(tellings(), asked + told.mid(0, 1));
+        rig.copilot.clock.advance(10s);
+        QCOMPARE(tellings(), asked + told.mid(0, 1));
+
+        // The service recognised the question anew: told at once, as replaced.
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("q"), replaced));
+        const QString replacedTelling = (language == QLatin1String("zh") ? QStringLiteral("第 2 题已更新：") : QStringLiteral("Question 2, updated: ")) + replaced;
+        QCOMPARE(tellings(), asked + told.mid(0, 1) + QStringList{replacedTelling});
+
+        // The answer goes on (or another comes): told once it pauses again, and once only.
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("q"), {}, then));
+        rig.copilot.clock.advance(1'499ms);
+        QCOMPARE(tellings().size(), asked.size() + 2);
+        rig.copilot.clock.advance(1ms);
+        QCOMPARE(tellings(), asked + told.mid(0, 1) + QStringList{replacedTelling} + told.mid(1));
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("q"), replaced, then));
+        rig.copilot.clock.advance(10s);
+        QCOMPARE(tellings().size(), asked.size() + 3);
+    }
+
     void desktopNewQuestionsStayUnseenUntilPicked()
     {
         InterviewScreenRig rig;
