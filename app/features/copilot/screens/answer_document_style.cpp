@@ -1,5 +1,6 @@
 #include "answer_document_style.h"
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -22,9 +23,13 @@ namespace {
 
 // Reads `markdown` into the empty `document`, which is never laid out (a laid-out document loads
 // the image of every image format in it): no inline HTML obeyed, every image its alternative text.
-void read(QTextDocument &document, const QString &markdown)
+// `font`: the font it is read at (see AnswerDocumentStyle::readingFont); none: the application's.
+void read(QTextDocument &document, const QString &markdown, const std::optional<QFont> &font = std::nullopt)
 {
     document.setUndoRedoEnabled(false);
+    if (font) {
+        document.setDefaultFont(*font);
+    }
     document.setMarkdown(markdown, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
     struct Image {
         int position;
@@ -224,10 +229,10 @@ bool readsNothing(const QTextDocument &document)
 class Reading
 {
 public:
-    Reading(QStringView markdown, bool following)
+    Reading(QStringView markdown, bool following, const std::optional<QFont> &font)
         : m_first(following ? 1 : 0)
     {
-        read(m_document, following ? QStringLiteral("x\n\n") + markdown.toString() : markdown.toString());
+        read(m_document, following ? QStringLiteral("x\n\n") + markdown.toString() : markdown.toString(), font);
     }
 
     [[nodiscard]] QTextDocument &document() { return m_document; }
@@ -443,7 +448,7 @@ void AnswerDocumentStyle::render()
     }
     const QStringView rest = markdown.sliced(m_settled);
     const int open = m_settledBlocks;
-    Reading reading(rest, open > 0);
+    Reading reading(rest, open > 0, m_readingFont);
 
     // Where the rest can be parted from now on: checked by reading both parts on their own.
     qsizetype part = -1;
@@ -451,8 +456,8 @@ void AnswerDocumentStyle::render()
     if (!m_readWhole) {
         const qsizetype place = lastPlaceToPart(rest, std::max<qsizetype>(1, m_refused - m_settled + 1));
         if (place > 0) {
-            const Reading before(rest.first(place), open > 0);
-            const Reading after(rest.sliced(place), true);
+            const Reading before(rest.first(place), open > 0, m_readingFont);
+            const Reading after(rest.sliced(place), true, m_readingFont);
             if (readsAsParts(reading, before, after)) {
                 part = place;
                 partBlocks = before.blocks();
@@ -572,6 +577,21 @@ void AnswerDocumentStyle::fill(QTextDocument &document, const QString &markdown)
 QString AnswerDocumentStyle::shownText(const QTextDocument &document)
 {
     return shownTextFrom(document.begin());
+}
+
+QFont AnswerDocumentStyle::readingFont() const
+{
+    return m_readingFont.value_or(QGuiApplication::font());
+}
+
+void AnswerDocumentStyle::setReadingFont(const QFont &font)
+{
+    if (m_readingFont != font) {
+        m_readingFont = font;
+        Q_EMIT readingFontChanged();
+        forgetReading();
+        render();
+    }
 }
 
 void AnswerDocumentStyle::setNumberColor(const QColor &color)

@@ -3,6 +3,7 @@
 #include "answer_markdown.h"
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QQmlProperty>
@@ -10,6 +11,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
 class QTextDocument;
 
@@ -37,6 +39,10 @@ class AnswerDocumentStyle : public QObject
     Q_PROPERTY(double lineHeight READ lineHeight WRITE setLineHeight NOTIFY lineHeightChanged)
     // The answer as the service sent it: Markdown with formulas.
     Q_PROPERTY(QString answer READ answer WRITE setAnswer NOTIFY answerChanged)
+    // The font the Markdown is read at, which gives the paragraphs their spacing and code its
+    // size: by default the application's (as the live page's answer has always been read); a
+    // view that read its Markdown itself read it at its own font.
+    Q_PROPERTY(QFont readingFont READ readingFont WRITE setReadingFont NOTIFY readingFontChanged)
     // The answer as the view shows it, in plain text: what a screen reader reads (no Markdown
     // marks; a numbered item keeps its number, a line break its place). The text view the
     // document belongs to is named by it (Accessible.name, set here).
@@ -55,6 +61,8 @@ public:
     [[nodiscard]] const QString &answer() const { return m_answer; }
     void setAnswer(const QString &answer);
     [[nodiscard]] const QString &plainText() const { return m_plainText; }
+    [[nodiscard]] QFont readingFont() const;
+    void setReadingFont(const QFont &font);
 
     // Applies the styles to `document` (what the view does after each change), from the block
     // that holds `from` on.
@@ -69,6 +77,7 @@ Q_SIGNALS:
     void numberColorChanged();
     void lineHeightChanged();
     void answerChanged();
+    void readingFontChanged();
     void plainTextChanged();
 
 private:
@@ -90,6 +99,7 @@ private:
     QColor m_numberColor;
     double m_lineHeight = 1;
     QString m_answer;
+    std::optional<QFont> m_readingFont;
     // The answer with its formulas as code, as it is read.
     StreamedAnswerMarkdown m_display;
     QString m_markdown;

@@ -192,6 +192,8 @@ Flickable {
             AnswerDocumentStyle {
                 document: answerView.textDocument
                 answer: root.answer
+                // Read at the view's font, as the view read its Markdown before.
+                readingFont: answerView.font
                 numberColor: AppTheme.accent
                 lineHeight: 1.6
             }
