@@ -150,7 +150,10 @@ private Q_SLOTS:
         const auto lastAnswer = [&answers] { return answers().isEmpty() ? QString() : answers().last(); };
         if (stallMs == 0) {
             QTRY_VERIFY(interviewer.stalled());
-            // Stalled after the piece of six that reached 30 characters.
+            // Stalled after the piece of six that reached 30 characters (which reaches the client
+            // in its own time), and nothing after it.
+            QTRY_COMPARE(lastAnswer(), whole.left(30));
+            QCoreApplication::processEvents();
             QCOMPARE(lastAnswer(), whole.left(30));
             QCOMPARE(textsOf(updatesOf(rig.messages, QStringLiteral("asked-1")), &InterviewCopilotMessage::question),
                      QStringList { QStringLiteral("Redis") });
