@@ -325,6 +325,8 @@ private Q_SLOTS:
                               << "\\<img src=\"http://a/b.png\"> \\<table background=\"http://a\">";
         QTest::newRow("code untouched") << "`![a](http://b)` 与\n```\n<img src=x>\n```\n" << "`![a](http://b)` 与\n```\n<img src=x>\n```\n";
         QTest::newRow("autolink stays") << "见 <https://example.com/a> 与 a < b" << "见 <https://example.com/a> 与 a < b";
+        // A code span ends at a run of its own length, not inside a longer one.
+        QTest::newRow("code span around a longer run") << "``<a>```b`` <c>" << "``<a>```b`` \\<c>";
     }
     void formulasShownAsCode()
     {
@@ -521,6 +523,40 @@ private Q_SLOTS:
             }
             QCOMPARE(body.readerName().split(u'\n'), finallyShown);
         }
+    }
+
+    // A piece costs the same however long the answer already is: each reads again (and rewrites
+    // for its formulas) only what follows the blocks that can no longer change, never the answer
+    // from its start; what it shows is still its whole reading.
+    void aStreamedPieceReadsAgainOnlyWhatCanStillChange()
+    {
+        QString answer;
+        for (int n = 1; n <= 10; ++n) {
+            answer += QStringLiteral("## 第 %1 部分\n\n先说结论：用 **令牌桶** 限流，按接口做[熔断](https://example.com/%1)。\n\n"
+                                     "1. 接入层：网关限流；\n2. 服务层：滑动窗口；\n3. 降级：返回 429。\n\n"
+                                     "```cpp\nbool tryAcquire(int n) {\n\n    return tokens_ >= n;\n}\n```\n\n"
+                                     "速率 $r$ 与容量 $b$ 决定突发上限：\n\n$$\nT = \\frac{b}{r}\n$$\n\n"
+                                     "- 监控：统计拒绝率；\n- 回滚：一键关闭。\n\n小结：这样既保证了吞吐，又保护了下游的数据库。\n\n")
+                          .arg(n);
+        }
+        QVERIFY(answer.size() > 2400);
+        StreamedAnswerBody body;
+        auto *style = qobject_cast<AnswerDocumentStyle *>(body.style);
+        QVERIFY(style);
+        qsizetype most = 0;
+        for (qsizetype end = 20;; end += 20) {
+            body.show(answer.left(end));
+            most = std::max({most, style->lastReadLength(), style->lastRewriteLength()});
+            if (end >= answer.size()) {
+                break;
+            }
+        }
+        // The longest stretch that can still change: a section's paragraph, list, code or formula
+        // with what follows it up to the next block of its own.
+        QVERIFY2(most <= 200, qPrintable(QString::number(most)));
+        QString shown;
+        QCOMPARE(blocksAsShown(body.document()), wholeReadingOf(answer, &shown));
+        QCOMPARE(body.readerName(), shown);
     }
 
     // An answer the service replaces in the middle (a shorter text, or another one) shows as it

@@ -447,6 +447,7 @@ void AnswerDocumentStyle::render()
         m_readWhole = true;
     }
     const QStringView rest = markdown.sliced(m_settled);
+    m_lastRead = rest.size();
     const int open = m_settledBlocks;
     Reading reading(rest, open > 0, m_readingFont);
 

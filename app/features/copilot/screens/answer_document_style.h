@@ -61,6 +61,10 @@ public:
     [[nodiscard]] const QString &answer() const { return m_answer; }
     void setAnswer(const QString &answer);
     [[nodiscard]] const QString &plainText() const { return m_plainText; }
+    // How many characters of the answer its last change read again as Markdown (what follows the
+    // blocks that can no longer change), and rewrote for its formulas: what a piece costs.
+    [[nodiscard]] qsizetype lastReadLength() const { return m_lastRead; }
+    [[nodiscard]] qsizetype lastRewriteLength() const { return m_display.lastRewriteLength(); }
     [[nodiscard]] QFont readingFont() const;
     void setReadingFont(const QFont &font);
 
@@ -115,6 +119,7 @@ private:
     qsizetype m_settled = 0;
     int m_settledBlocks = 0;
     QString m_settledText;
+    qsizetype m_lastRead = 0;
     // Places up to here were checked as places to settle at and refused.
     qsizetype m_refused = 0;
     // A reference definition ("[x]: …") changes how earlier text reads: read whole every time.

@@ -212,6 +212,7 @@ const QString &StreamedAnswerMarkdown::update(const QString &answer)
         }
         m_checked = m_closed + (closed ? 0 : place);
     }
+    m_rewritten = rest.size();
     m_display = m_closedDisplay + displayOf(rest.toString(), nullptr);
     return m_display;
 }

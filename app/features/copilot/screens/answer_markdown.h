@@ -20,6 +20,8 @@ class StreamedAnswerMarkdown
 public:
     // The display form of `answer`, as answerMarkdownForDisplay(answer) gives it.
     const QString &update(const QString &answer);
+    // How many characters the last update rewrote.
+    [[nodiscard]] qsizetype lastRewriteLength() const { return m_rewritten; }
 
 private:
     QString m_answer;
@@ -29,6 +31,7 @@ private:
     QString m_closedDisplay;
     // Places up to here were checked and found open.
     qsizetype m_checked = 0;
+    qsizetype m_rewritten = 0;
 };
 
 } // namespace vq
