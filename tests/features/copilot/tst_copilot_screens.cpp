@@ -563,15 +563,19 @@ private Q_SLOTS:
     // was sent; streamed further, it goes on showing as read whole.
     void anAnswerReplacedMidStreamShowsAsSent_data()
     {
+        QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("replacement");
-        QTest::newRow("shorter") << "1. **先说**结论\n2. 再";
-        QTest::newRow("another") << "换个思路：\n\n- 先问清需求\n- 再给方案\n\n```\ncode\n```";
-        QTest::newRow("the same beginning, then other") << "1. **先说**结论\n2. 再举例\n\n不同的结尾";
+        const QString list = QStringLiteral("1. **先说**结论\n2. 再举例\n3. 最后点题\n\n补充：这是一段较长的说明，用来让前面的块读定。\n\n收尾：结束。");
+        QTest::newRow("shorter") << list << "1. **先说**结论\n2. 再";
+        QTest::newRow("another") << list << "换个思路：\n\n- 先问清需求\n- 再给方案\n\n```\ncode\n```";
+        QTest::newRow("the same beginning, then other") << list << "1. **先说**结论\n2. 再举例\n\n不同的结尾";
+        QTest::newRow("a table, then no table") << "| 方案 | 优点 |\n|---|---|\n| 令牌桶 | 突发 |\n\n表后一段。"
+                                               << "方案\n\n优点\n\n令牌桶\n\n突发\n\n表后一段。";
     }
     void anAnswerReplacedMidStreamShowsAsSent()
     {
+        QFETCH(QString, first);
         QFETCH(QString, replacement);
-        const QString first = QStringLiteral("1. **先说**结论\n2. 再举例\n3. 最后点题\n\n补充：这是一段较长的说明，用来让前面的块读定。\n\n收尾：结束。");
         StreamedAnswerBody body;
         for (qsizetype end = 5; end < first.size(); end += 5) {
             body.show(first.left(end));
