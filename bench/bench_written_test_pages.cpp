@@ -38,7 +38,7 @@ void streamedDelta(benchmark::State &state)
     for (auto _ : state) {
         answer += QStringLiteral("用哈希表记录每个数的下标，");
         model.setAnswer(model.count() - 1, answer);
-        benchmark::DoNotOptimize(model.data(model.index(model.count() - 1), vq::WrittenQuestionAnswerListModel::AnswerMarkdownRole));
+        benchmark::DoNotOptimize(model.data(model.index(model.count() - 1), vq::WrittenQuestionAnswerListModel::AnswerRole));
         if (answer.size() > 4000) {
             answer.clear();
         }

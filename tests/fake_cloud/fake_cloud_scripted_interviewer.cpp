@@ -97,9 +97,17 @@ void ScriptedInterviewer::frameArrived()
     }
 }
 
-void ScriptedInterviewer::ask(const QString &question)
+void ScriptedInterviewer::ask(const QString &question, const AnswerPlay &play)
 {
-    queueQuestion(QStringLiteral("asked-%1").arg(++m_askedQuestions), question, question, answerTo(question), {});
+    queueQuestion(QStringLiteral("asked-%1").arg(++m_askedQuestions), question, question, answerTo(question), {}, play);
+}
+
+void ScriptedInterviewer::resume()
+{
+    if (m_stalled) {
+        m_stalled = false;
+        m_player.start(0);
+    }
 }
 
 void ScriptedInterviewer::startInterview()
@@ -113,12 +121,27 @@ void ScriptedInterviewer::startInterview()
 }
 
 void ScriptedInterviewer::queueQuestion(const QString &id, const QString &interviewerWords, const QString &question,
-                                        const QString &answer, const QString &userWords)
+                                        const QString &answer, const QString &userWords, const AnswerPlay &play)
 {
-    const bool idle = m_steps.isEmpty() && !m_player.isActive();
+    const bool idle = m_steps.isEmpty() && !m_player.isActive() && !m_stalled;
     queueText(id, QStringLiteral("sound"), interviewerWords, kWordsPiece, kWordsPause);
     m_steps.append({ 400, id, QStringLiteral("question"), question });
+    const qsizetype answerStart = m_steps.size();
     queueText(id, QStringLiteral("answer"), answer, kAnswerPiece, kAnswerPause);
+    if (play.stallAfter >= 0) {
+        // After the piece that reaches the stall's length: the stall, then the question's new text.
+        qsizetype at = answerStart;
+        while (at < m_steps.size() && m_steps.at(at).text.size() < play.stallAfter) {
+            ++at;
+        }
+        QList<Step> stall { { 0, id, {}, {}, true, play.stall } };
+        if (!play.replacedQuestion.isEmpty()) {
+            stall.append({ 0, id, QStringLiteral("question"), play.replacedQuestion });
+        }
+        for (qsizetype i = 0; i < stall.size(); ++i) {
+            m_steps.insert(std::min(at + 1, m_steps.size()) + i, stall.at(i));
+        }
+    }
     queueText(id, QStringLiteral("microphone"), userWords, kWordsPiece, kWordsPause);
     if (!m_steps.isEmpty()) {
         m_steps.last().delayMs = kBetweenQuestions;
@@ -146,6 +169,14 @@ void ScriptedInterviewer::playNext()
         return;
     }
     const Step step = m_steps.takeFirst();
+    if (step.stall) {
+        if (step.stallFor.count() > 0) {
+            m_player.start(int(step.stallFor.count()));
+        } else {
+            m_stalled = true;
+        }
+        return;
+    }
     m_peer->sendJson({ { QStringLiteral("code"), 0 },
         { QStringLiteral("data"), QJsonObject { { QStringLiteral("id"), step.id }, { step.field, step.text } } } });
     if (!m_steps.isEmpty()) {

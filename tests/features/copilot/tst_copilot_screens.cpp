@@ -6,25 +6,135 @@
 #include "copilot/screens/copilot_session_row_models.h"
 
 #include "api/api_errors.h"
+#include "qml/display_settings.h"
+
+#include "copilot_qml.h"
 
 #include "await_task.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlProperty>
+#include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextList>
+#include <QTextTable>
 #include <QTimer>
+
+void qml_register_types_Velmotin_Core();
+void qml_register_types_Velmotin_Copilot();
 
 using namespace vq;
 using namespace vq::test;
 using namespace std::chrono_literals;
 
 namespace {
+
+// The live page's answer body (CopilotAnswerBody) at the answer card's width, given the answer of
+// its question as the page hands it over.
+struct StreamedAnswerBody {
+    QQmlEngine engine;
+    std::unique_ptr<QQuickItem> body;
+    QQuickItem *view = nullptr;
+    QObject *style = nullptr;
+
+    StreamedAnswerBody()
+    {
+        qml_register_types_Velmotin_Core();
+        qml_register_types_Velmotin_Copilot();
+        addAppQmlImportPath(engine);
+        applyDisplaySettings(engine, QStringLiteral("zh"), 1.0);
+        QQmlComponent component(&engine, QUrl(QString::fromLatin1(copilot_qml::CopilotAnswerBody)));
+        const QVariantMap none{{QStringLiteral("answer"), QString()}, {QStringLiteral("answerStatus"), 0}};
+        body.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties({{QStringLiteral("question"), none}})));
+        if (!body) {
+            qFatal("CopilotAnswerBody: %s", qPrintable(component.errorString()));
+        }
+        body->setWidth(604);
+        view = body->findChild<QQuickItem *>(QStringLiteral("copilot-answer-view"));
+        style = body->findChild<QObject *>(QStringLiteral("copilot-answer-document"));
+    }
+    // The answer as sent so far; then the view's queued styling.
+    void show(const QString &answer)
+    {
+        body->setProperty("question", QVariantMap{{QStringLiteral("answer"), answer}, {QStringLiteral("answerStatus"), 1}});
+        for (int turn = 0; turn < 3; ++turn) {
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+    QTextDocument &document() const { return *view->property("textDocument").value<QQuickTextDocument *>()->textDocument(); }
+    // What the bus reads of the view.
+    QString readerName() const { return QQmlProperty(view, QStringLiteral("Accessible.name"), qmlContext(view)).read().toString(); }
+};
+
+// What a document shows, a line a block: its text, its block and character formats (lists and
+// tables by the order they first come, not by their number in their own document), the formats of
+// its runs of text.
+QStringList blocksAsShown(const QTextDocument &document)
+{
+    const auto formatText = [](const QTextFormat &format) {
+        QStringList parts;
+        const QMap<int, QVariant> properties = format.properties();
+        for (auto it = properties.begin(); it != properties.end(); ++it) {
+            if (it.key() != QTextFormat::ObjectIndex) {
+                parts << QStringLiteral("%1=%2").arg(it.key()).arg(it.value().toString());
+            }
+        }
+        return parts.join(u',');
+    };
+    QHash<const QTextList *, int> lists;
+    QHash<const QTextTable *, int> tables;
+    const bool hasTables = !document.rootFrame()->childFrames().isEmpty();
+    QStringList out;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString line = QStringLiteral("[%1] block{%2} char{%3}").arg(block.text(), formatText(block.blockFormat()), formatText(block.charFormat()));
+        if (const QTextList *list = block.textList()) {
+            if (!lists.contains(list)) {
+                lists.insert(list, int(lists.size()));
+            }
+            line += QStringLiteral(" list %1 {%2} item %3").arg(lists.value(list)).arg(formatText(list->format())).arg(list->itemNumber(block));
+        }
+        if (const QTextTable *table = hasTables ? QTextCursor(block).currentTable() : nullptr) {
+            if (!tables.contains(table)) {
+                tables.insert(table, int(tables.size()));
+            }
+            const QTextTableCell cell = table->cellAt(block.position());
+            line += QStringLiteral(" table %1 cell %2,%3").arg(tables.value(table)).arg(cell.row()).arg(cell.column());
+        }
+        QString runs;
+        QTextCharFormat last;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (!runs.isEmpty() && it.fragment().charFormat() == last) {
+                runs += it.fragment().text();
+                continue;
+            }
+            last = it.fragment().charFormat();
+            runs += QStringLiteral(" {%1}").arg(formatText(last)) + it.fragment().text();
+        }
+        out << line + runs;
+    }
+    return out;
+}
+
+// One whole reading of `answer`, styled as the live page styles its answer.
+QStringList wholeReadingOf(const QString &answer, QString *shown = nullptr)
+{
+    QTextDocument whole;
+    AnswerDocumentStyle::fill(whole, answerMarkdownForDisplay(answer));
+    // The live page's accent and line height.
+    AnswerDocumentStyle::apply(whole, QColor(QStringLiteral("#B0512E")), 1.6);
+    if (shown) {
+        *shown = AnswerDocumentStyle::shownText(whole);
+    }
+    return blocksAsShown(whole);
+}
 
 InterviewCopilotMessage translated(const QString &id, const QString &sound, const QString &soundTranslation)
 {
@@ -215,6 +325,8 @@ private Q_SLOTS:
                               << "\\<img src=\"http://a/b.png\"> \\<table background=\"http://a\">";
         QTest::newRow("code untouched") << "`![a](http://b)` 与\n```\n<img src=x>\n```\n" << "`![a](http://b)` 与\n```\n<img src=x>\n```\n";
         QTest::newRow("autolink stays") << "见 <https://example.com/a> 与 a < b" << "见 <https://example.com/a> 与 a < b";
+        // A code span ends at a run of its own length, not inside a longer one.
+        QTest::newRow("code span around a longer run") << "``<a>```b`` <c>" << "``<a>```b`` \\<c>";
     }
     void formulasShownAsCode()
     {
@@ -307,7 +419,7 @@ private Q_SLOTS:
         QFETCH(QString, read);
         AnswerDocumentStyle style;
         QSignalSpy changed(&style, &AnswerDocumentStyle::plainTextChanged);
-        style.setMarkdown(markdown);
+        style.setAnswer(markdown);
         QCOMPARE(style.plainText(), read);
         QCOMPARE(changed.size(), read.isEmpty() ? 0 : 1);
     }
@@ -335,7 +447,7 @@ private Q_SLOTS:
             }
         };
         for (const char *markdown : {"1. 先定位锁竞争\n2. 再改分段锁", "1. 先定位锁竞争\n2. 再改分段锁\n3. 最后压测"}) {
-            style.setMarkdown(QString::fromUtf8(markdown));
+            style.setAnswer(QString::fromUtf8(markdown));
             settle();
             QVERIFY(!changed.isEmpty());
             changed.clear();
@@ -350,6 +462,138 @@ private Q_SLOTS:
         settle();
         for (QTextBlock block = document->textDocument()->begin(); block.isValid(); block = block.next()) {
             QCOMPARE(block.blockFormat().lineHeight(), 120.0);
+        }
+    }
+
+    // An answer streamed piece by piece shows, after every piece, what one whole reading of the
+    // answer so far shows (the same blocks, formats, lists and numbers, line height and accent
+    // numbers), and a reader gets its shown text: pieces of one character cut every list marker,
+    // code fence, formula, link and character made of two (an emoji), pieces of 7 and 20 as the
+    // service sends them. What is safe whole stays safe: tags show as text, images as their
+    // description, formulas as code.
+    void aStreamedAnswerShowsAsItsWholeReading_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("finallyShown");
+        QTest::newRow("paragraphs, lists, code, a formula, a heading")
+            << "## 第 1 部分：限流\n\n先给结论：用 **令牌桶** 控制入口流量，再做[熔断](https://example.com/breaker)与降级。\n\n"
+               "1. **接入层**：网关按 QPS 限流；\n2. **服务层**：Redis + Lua 滑动窗口；\n3. **降级**：返回 429。\n\n"
+               "```cpp\nbool tryAcquire(int n) {\n\n    return tokens_ >= n;\n}\n```\n\n补充速率 $r$ 与容量 $b$：\n\n"
+               "$$\nT(n) = \\frac{b}{r}\n$$\n\n- 监控：统计拒绝率；\n- 回滚：一键关闭。\n\n```python\ndef allow():\n    return True\n```\n\n小结：完。"
+            << QStringList{QStringLiteral("第 1 部分：限流"), QStringLiteral("先给结论：用 令牌桶 控制入口流量，再做熔断与降级。"),
+                           QStringLiteral("1. 接入层：网关按 QPS 限流；"), QStringLiteral("2. 服务层：Redis + Lua 滑动窗口；"),
+                           QStringLiteral("3. 降级：返回 429。"), QStringLiteral("bool tryAcquire(int n) {"),
+                           QStringLiteral("    return tokens_ >= n;"), QStringLiteral("}"), QStringLiteral("补充速率 r 与容量 b："),
+                           QStringLiteral("T(n) = \\frac{b}{r}"), QStringLiteral("监控：统计拒绝率；"), QStringLiteral("回滚：一键关闭。"),
+                           QStringLiteral("def allow():"), QStringLiteral("    return True"), QStringLiteral("小结：完。")};
+        QTest::newRow("a loose list, a nested one, code in an item, numbers after a parenthesis")
+            << "要点如下：\n\n1. 第一点\n\n2. 第二点\n   - 甲\n   - 乙\n3. 第三点\n\n   ```\n   码\n   ```\n\n10) 十\n11) 十一\n\n"
+               "> 引用\n> 续\n\n标题\n===\n\n- [链接](https://example.com/a) 与 <https://example.com/b>\n\n结尾 😀🎉 表情"
+            << QStringList{QStringLiteral("要点如下："), QStringLiteral("1. 第一点"), QStringLiteral("2. 第二点"), QStringLiteral("甲"),
+                           QStringLiteral("乙"), QStringLiteral("3. 第三点"), QStringLiteral("码"), QStringLiteral("1) 十"),
+                           QStringLiteral("2) 十一"), QStringLiteral("引用 续"), QStringLiteral("标题"),
+                           QStringLiteral("链接 与 https://example.com/b"), QStringLiteral("结尾 😀🎉 表情")};
+        QTest::newRow("tags, images, a table, a reference")
+            << "<b>粗</b> 与 <img src=\"http://127.0.0.1:9/a.png\">\n\n见 ![示意图](http://127.0.0.1:9/b.png) 后\n\n"
+               "| 方案 | 优点 |\n|---|---|\n| 令牌桶 | 突发 |\n\n表后 [文档][1]\n\n[1]: https://example.com/doc\n\n尾段"
+            << QStringList{QStringLiteral("<b>粗</b> 与 <img src=\"http://127.0.0.1:9/a.png\">"), QStringLiteral("见 示意图 后"),
+                           QStringLiteral("方案"), QStringLiteral("优点"), QStringLiteral("令牌桶"), QStringLiteral("突发"),
+                           QStringLiteral("表后 文档"), QStringLiteral("尾段")};
+    }
+    void aStreamedAnswerShowsAsItsWholeReading()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, finallyShown);
+        for (const int piece : {1, 7, 20}) {
+            StreamedAnswerBody body;
+            for (qsizetype end = piece;; end += piece) {
+                const QString sent = answer.left(end);
+                body.show(sent);
+                QString shown;
+                const QStringList whole = wholeReadingOf(sent, &shown);
+                const QStringList streamed = blocksAsShown(body.document());
+                if (streamed != whole || body.readerName() != shown) {
+                    qWarning().noquote() << "pieces of" << piece << "at" << end << "after" << sent.right(30);
+                }
+                QCOMPARE(streamed, whole);
+                QCOMPARE(body.readerName(), shown);
+                if (end >= answer.size()) {
+                    break;
+                }
+            }
+            QCOMPARE(body.readerName().split(u'\n'), finallyShown);
+        }
+    }
+
+    // A piece costs the same however long the answer already is: each reads again (and rewrites
+    // for its formulas) only what follows the blocks that can no longer change, never the answer
+    // from its start; what it shows is still its whole reading.
+    void aStreamedPieceReadsAgainOnlyWhatCanStillChange()
+    {
+        QString answer;
+        for (int n = 1; n <= 10; ++n) {
+            answer += QStringLiteral("## 第 %1 部分\n\n先说结论：用 **令牌桶** 限流，按接口做[熔断](https://example.com/%1)。\n\n"
+                                     "1. 接入层：网关限流；\n2. 服务层：滑动窗口；\n3. 降级：返回 429。\n\n"
+                                     "```cpp\nbool tryAcquire(int n) {\n\n    return tokens_ >= n;\n}\n```\n\n"
+                                     "速率 $r$ 与容量 $b$ 决定突发上限：\n\n$$\nT = \\frac{b}{r}\n$$\n\n"
+                                     "- 监控：统计拒绝率；\n- 回滚：一键关闭。\n\n小结：这样既保证了吞吐，又保护了下游的数据库。\n\n")
+                          .arg(n);
+        }
+        QVERIFY(answer.size() > 2400);
+        StreamedAnswerBody body;
+        auto *style = qobject_cast<AnswerDocumentStyle *>(body.style);
+        QVERIFY(style);
+        qsizetype most = 0;
+        for (qsizetype end = 20;; end += 20) {
+            body.show(answer.left(end));
+            most = std::max({most, style->lastReadLength(), style->lastRewriteLength()});
+            if (end >= answer.size()) {
+                break;
+            }
+        }
+        // The longest stretch that can still change: a section's paragraph, list, code or formula
+        // with what follows it up to the next block of its own.
+        QVERIFY2(most <= 200, qPrintable(QString::number(most)));
+        QString shown;
+        QCOMPARE(blocksAsShown(body.document()), wholeReadingOf(answer, &shown));
+        QCOMPARE(body.readerName(), shown);
+    }
+
+    // An answer the service replaces in the middle (a shorter text, or another one) shows as it
+    // was sent; streamed further, it goes on showing as read whole.
+    void anAnswerReplacedMidStreamShowsAsSent_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("replacement");
+        const QString list = QStringLiteral("1. **先说**结论\n2. 再举例\n3. 最后点题\n\n补充：这是一段较长的说明，用来让前面的块读定。\n\n收尾：结束。");
+        QTest::newRow("shorter") << list << "1. **先说**结论\n2. 再";
+        QTest::newRow("another") << list << "换个思路：\n\n- 先问清需求\n- 再给方案\n\n```\ncode\n```";
+        QTest::newRow("the same beginning, then other") << list << "1. **先说**结论\n2. 再举例\n\n不同的结尾";
+        QTest::newRow("a table, then no table") << "| 方案 | 优点 |\n|---|---|\n| 令牌桶 | 突发 |\n\n表后一段。"
+                                               << "方案\n\n优点\n\n令牌桶\n\n突发\n\n表后一段。";
+    }
+    void anAnswerReplacedMidStreamShowsAsSent()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, replacement);
+        StreamedAnswerBody body;
+        for (qsizetype end = 5; end < first.size(); end += 5) {
+            body.show(first.left(end));
+        }
+        body.show(first);
+        for (qsizetype end = 1; end <= replacement.size(); end += 4) {
+            const QString sent = end == 1 ? replacement : replacement.left(end);
+            body.show(sent);
+            QString shown;
+            QCOMPARE(blocksAsShown(body.document()), wholeReadingOf(sent, &shown));
+            QCOMPARE(body.readerName(), shown);
+        }
+        // The first answer once more, then the replacement whole: shown as sent each time.
+        for (const QString &sent : {first, replacement}) {
+            body.show(sent);
+            QString shown;
+            QCOMPARE(blocksAsShown(body.document()), wholeReadingOf(sent, &shown));
+            QCOMPARE(body.readerName(), shown);
         }
     }
 
@@ -454,6 +698,97 @@ private Q_SLOTS:
         rig.copilot.clock.advance(1'500ms);
         QCOMPARE(tellings(),
                  (questionsTold ? QStringList{QStringLiteral("第 4 题：CAP")} : QStringList()) + QStringList{QStringLiteral("第 4 题的答案：先下结论")});
+    }
+
+    // The service says no "done": an answer that paused (it stalled) and then goes on is told on
+    // once it pauses again, from the line it was told unfinished at, or whole when the service
+    // sent another answer; told once each. A question whose text the service replaces after it
+    // was told is told again, as replaced, also where a card tells of new questions.
+    void anAnswerThatGoesOnAfterAPauseIsToldOn_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("expanded");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("stalled mid-line")
+            << "zh" << true << "关于「Redis」，可以这样组织回答：\n\n1. 先用一句话给"
+            << "关于「Redis」，可以这样组织回答：\n\n1. 先用一句话给出结论。\n2. 再举一个例子。"
+            << QStringList{QStringLiteral("第 2 题的答案：关于「Redis」，可以这样组织回答：\n1. 先用一句话给"),
+                           QStringLiteral("第 2 题的答案（续）：1. 先用一句话给出结论。\n2. 再举一个例子。")};
+        QTest::newRow("stalled after a paragraph")
+            << "zh" << true << "先说**结论**。\n\n" << "先说**结论**。\n\n再举一个例子。"
+            << QStringList{QStringLiteral("第 2 题的答案：先说结论。"), QStringLiteral("第 2 题的答案（续）：再举一个例子。")};
+        QTest::newRow("sent anew") << "zh" << true << "**Redis** 是内存数据库" << "缓存穿透有三种解法"
+                                   << QStringList{QStringLiteral("第 2 题的答案：Redis 是内存数据库"),
+                                                  QStringLiteral("第 2 题的答案已更新：缓存穿透有三种解法")};
+        QTest::newRow("sent shorter") << "zh" << true << "先说结论。\n\n再举例。" << "先说"
+                                      << QStringList{QStringLiteral("第 2 题的答案：先说结论。\n再举例。"), QStringLiteral("第 2 题的答案已更新：先说")};
+        QTest::newRow("in English, stalled") << "en" << true << "Start with **the** conclusion.\n\n1. Then gi"
+                                             << "Start with **the** conclusion.\n\n1. Then give an example."
+                                             << QStringList{QStringLiteral("Answer to question 2: Start with the conclusion.\n1. Then gi"),
+                                                            QStringLiteral("Answer to question 2, continued: 1. Then give an example.")};
+        QTest::newRow("in English, sent anew") << "en" << false << "Redis keeps data in memory." << "Use a Bloom filter."
+                                               << QStringList{QStringLiteral("Answer to question 2: Redis keeps data in memory."),
+                                                              QStringLiteral("Answer to question 2, updated: Use a Bloom filter.")};
+    }
+    void anAnswerThatGoesOnAfterAPauseIsToldOn()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, expanded);
+        QFETCH(QString, first);
+        QFETCH(QString, then);
+        QFETCH(QStringList, told);
+        InterviewScreenRig rig;
+        auto &state = rig.create();
+        completed(rig.copilot.appSettings.setLocale(AppLocale{language, {}}));
+        auto &vm = *rig.copilot.vm;
+        // On a phone the new question's card tells of it; a replaced one is told all the same.
+        vm.setAutoJumpToNewQuestion(false);
+        rig.copilot.coordinator->runSession(rig.copilot.clock.now());
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("before"), QStringLiteral("开场前的问题"), QStringLiteral("答")));
+        QSignalSpy spy(&state, &InterviewScreenState::announced);
+        state.setExpanded(expanded);
+        state.open();
+        const auto tellings = [&spy] {
+            QStringList texts;
+            for (const QList<QVariant> &arguments : std::as_const(spy)) {
+                texts << arguments.at(0).toString();
+            }
+            return texts;
+        };
+        const QString question = language == QLatin1String("zh") ? QStringLiteral("Redis 有哪些持久化方式？") : QStringLiteral("How does Redis persist data?");
+        const QString replaced = language == QLatin1String("zh") ? QStringLiteral("Redis 的持久化方式有哪几种？") : QStringLiteral("Which ways does Redis persist data?");
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("q"), question));
+        const QStringList asked = expanded ? QStringList{(language == QLatin1String("zh") ? QStringLiteral("第 2 题：") : QStringLiteral("Question 2: ")) + question}
+                                           : QStringList();
+        // The answer streams, then stalls: what came is told once it has paused 1.5 s.
+        for (qsizetype end = 4; end < first.size(); end += 4) {
+            vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("q"), {}, first.left(end)));
+            rig.copilot.clock.advance(300ms);
+        }
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("q"), {}, first));
+        rig.copilot.clock.advance(1'499ms);
+        QCOMPARE(tellings(), asked);
+        rig.copilot.clock.advance(1ms);
+        QCOMPARE(tellings(), asked + told.mid(0, 1));
+        rig.copilot.clock.advance(10s);
+        QCOMPARE(tellings(), asked + told.mid(0, 1));
+
+        // The service recognised the question anew: told at once, as replaced.
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("q"), replaced));
+        const QString replacedTelling = (language == QLatin1String("zh") ? QStringLiteral("第 2 题已更新：") : QStringLiteral("Question 2, updated: ")) + replaced;
+        QCOMPARE(tellings(), asked + told.mid(0, 1) + QStringList{replacedTelling});
+
+        // The answer goes on (or another comes): told once it pauses again, and once only.
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("q"), {}, then));
+        rig.copilot.clock.advance(1'499ms);
+        QCOMPARE(tellings().size(), asked.size() + 2);
+        rig.copilot.clock.advance(1ms);
+        QCOMPARE(tellings(), asked + told.mid(0, 1) + QStringList{replacedTelling} + told.mid(1));
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("q"), replaced, then));
+        rig.copilot.clock.advance(10s);
+        QCOMPARE(tellings().size(), asked.size() + 3);
     }
 
     void desktopNewQuestionsStayUnseenUntilPicked()

@@ -122,6 +122,55 @@ private Q_SLOTS:
         QVERIFY(updatesOf(rig.messages, QStringLiteral("demo-1")).isEmpty());
     }
 
+    // An asked question's answer that stalls: its pieces stop after the one that reaches the
+    // stall's length, and go on once it ends (held until resumed, or for a time), the question's
+    // new text coming first; every answer text still extends the one before it.
+    void anAnswerStallsMidWayAndItsQuestionIsReplaced_data()
+    {
+        QTest::addColumn<int>("stallMs");
+        QTest::newRow("held until resumed") << 0;
+        QTest::newRow("for a time") << 30;
+    }
+    void anAnswerStallsMidWayAndItsQuestionIsReplaced()
+    {
+        QFETCH(int, stallMs);
+        SessionRig rig;
+        Balance balance { 100 };
+        rig.cloud().setSessionOpenedHandler([&balance](FakeInterviewSessionPeer &peer, const QString &, qint64) {
+            new ScriptedInterviewer(peer, 1, balance.account(), 0, 0.0);
+        });
+        QCOMPARE(rig.start(startRequest(InterviewCopilotSessionMode::doubleStream)).outcome, InterviewSessionStartOutcome::started);
+        QTRY_VERIFY(rig.peer() && rig.peer()->findChild<ScriptedInterviewer *>());
+        ScriptedInterviewer &interviewer = *rig.peer()->findChild<ScriptedInterviewer *>();
+        interviewer.ask(QStringLiteral("Redis"), { .stallAfter = 30, .stall = std::chrono::milliseconds(stallMs),
+                                                   .replacedQuestion = QStringLiteral("Redis 持久化") });
+        const QString whole = QStringLiteral("关于「Redis」，可以这样组织回答：\n\n1. 先用一句话给出结论。\n2. 再举一个你亲身经历的例子，"
+                                             "说明做了什么、结果如何。\n3. 最后点出它和这个岗位的关系。");
+        const auto answers = [&rig] { return textsOf(updatesOf(rig.messages, QStringLiteral("asked-1")), &InterviewCopilotMessage::answer); };
+        const auto lastAnswer = [&answers] { return answers().isEmpty() ? QString() : answers().last(); };
+        if (stallMs == 0) {
+            QTRY_VERIFY(interviewer.stalled());
+            // Stalled after the piece of six that reached 30 characters (which reaches the client
+            // in its own time), and nothing after it.
+            QTRY_COMPARE(lastAnswer(), whole.left(30));
+            QCoreApplication::processEvents();
+            QCOMPARE(lastAnswer(), whole.left(30));
+            QCOMPARE(textsOf(updatesOf(rig.messages, QStringLiteral("asked-1")), &InterviewCopilotMessage::question),
+                     QStringList { QStringLiteral("Redis") });
+            interviewer.resume();
+            QVERIFY(!interviewer.stalled());
+        }
+        QTRY_COMPARE(lastAnswer(), whole);
+        QVERIFY(eachExtendsTheLast(answers()));
+        const auto updates = updatesOf(rig.messages, QStringLiteral("asked-1"));
+        QCOMPARE(textsOf(updates, &InterviewCopilotMessage::question), (QStringList { QStringLiteral("Redis"), QStringLiteral("Redis 持久化") }));
+        // The question's new text comes between the stalled piece and the next one.
+        const auto at = [&updates](const auto &test) { return std::find_if(updates.begin(), updates.end(), test) - updates.begin(); };
+        const auto replaced = at([](const InterviewCopilotMessage &u) { return u.question == QStringLiteral("Redis 持久化"); });
+        QCOMPARE(updates.at(replaced - 1).answer, whole.left(30));
+        QCOMPARE(updates.at(replaced + 1).answer, whole.left(36));
+    }
+
     // Points drain while the session lasts; an empty balance ends it as the cloud does.
     void anEmptyBalanceEndsTheSession()
     {

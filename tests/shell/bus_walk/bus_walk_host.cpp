@@ -35,6 +35,9 @@
 //   points N      the local cloud's balance of the demo account N points: {};
 //   asks TEXT     the interviewer of the live session open asks TEXT, as recognition brings a
 //                 question (its words, the question, its answer): {}, or {error} without one;
+//   stalls N MS TEXT|NEW  the same, but the service stalls for MS milliseconds once N
+//                 characters of the answer are sent, and meanwhile sends NEW (optional) as the
+//                 question's text: {}, or {error};
 //   warnings      the warnings and critical messages logged since the last time it was asked
 //                 (Qt's, QML's and the application's): [{category, text}].
 // `scene` also tells whether the pages are still moving (`busy`: a page transition runs).
@@ -436,14 +439,21 @@ int main(int argc, char **argv)
                     users.addPoints(account->userId, command.mid(7).toLongLong() - account->point);
                 }
                 answer(QJsonObject());
-            } else if (command.startsWith(QLatin1String("asks "))) {
+            } else if (command.startsWith(QLatin1String("asks ")) || command.startsWith(QLatin1String("stalls "))) {
                 ScriptedInterviewer *interviewer = nullptr;
                 for (FakeInterviewSessionPeer *peer : walk->cloud.area<FakeInterviewCloud>().sessionPeers()) {
                     if (peer->isConnected() && peer->findChild<ScriptedInterviewer *>()) {
                         interviewer = peer->findChild<ScriptedInterviewer *>();
                     }
                 }
-                if (interviewer) {
+                if (interviewer && command.startsWith(QLatin1String("stalls "))) {
+                    const QStringList words = command.mid(7).split(u' ');
+                    const QStringList texts = words.mid(2).join(u' ').split(u'|');
+                    interviewer->ask(texts.value(0), {.stallAfter = words.value(0).toInt(),
+                                                      .stall = std::chrono::milliseconds(words.value(1).toInt()),
+                                                      .replacedQuestion = texts.value(1)});
+                    answer(QJsonObject());
+                } else if (interviewer) {
                     interviewer->ask(command.mid(5));
                     answer(QJsonObject());
                 } else {

@@ -461,6 +461,15 @@ TOLD_LIVE = Scene('the live interview\'s questions and answers', [
         says=[said('notification 新问题 6', '你的期望薪资是多少？', '按 F6 转到「查看」', within=80)],
         not_says=[r'^你的期望薪资是多少？$']),
     Ask('resize 1280 720'),
+    # An answer the service stalls mid-way, for 4.5 s after its first 30 characters, and a question
+    # it recognises anew meanwhile: what came is told once the answer paused, the question again
+    # as replaced, and the rest once it came, as the answer's continuation.
+    Ask('stalls 30 4500 Redis|Redis 的持久化', row='an answer the service stalls is told as far as it came, then its question '
+        'replaced, then the rest of the answer as its continuation, each once',
+        says=[told_once('第 7 题：Redis'), told_once(said('第 7 题的答案：关于「Redis」', '先用一句话给', within=80)),
+              told_once('第 7 题已更新：Redis 的持久化'),
+              told_once(said('第 7 题的答案（续）：', '先用一句话给出结论', '最后点出它和这个岗位的关系', within=200))],
+        not_says=[told_twice('第 7 题的答案：'), told_twice('第 7 题的答案（续）：'), told_twice('第 7 题已更新：')]),
 ], group='told')
 
 # A toast is heard once, as a notification of its own: not again by the layer it shows in.

@@ -18,11 +18,11 @@ Item {
     implicitHeight: root.status === 1 ? markdown.implicitHeight : root.status === 2 ? failed.implicitHeight : 0
     visible: root.status === 1 || root.status === 2
 
-    // The answer as received (after the formula rewrite); its view below renders it.
+    // The answer as received; its view below renders it (formulas as code).
     Item {
         id: markdown
         objectName: "copilot-answer-markdown"
-        readonly property string text: root.question ? root.question.answerMarkdown : ""
+        readonly property string text: root.question ? root.question.answer : ""
         width: root.width
         implicitHeight: view.implicitHeight
         visible: root.status === 1
@@ -49,8 +49,8 @@ Item {
             font.family: AppTheme.bodyLarge.family
             font.pixelSize: 16 * AppTheme.fontScale
             color: AppTheme.ink
+            // Named by answerStyle: the answer as it shows.
             Accessible.role: Accessible.StaticText
-            Accessible.name: answerStyle.plainText
 
             FocusRing {
                 control: view
@@ -62,7 +62,7 @@ Item {
             id: answerStyle
             objectName: "copilot-answer-document"
             document: view.textDocument
-            markdown: markdown.text
+            answer: markdown.text
             numberColor: AppTheme.accent
             lineHeight: 1.6
         }

@@ -33,7 +33,7 @@ CopilotAnswerStatus CopilotQuestionView::answerStatus() const
     if (status) {
         return *status;
     }
-    return answer.trimmed().isEmpty() ? CopilotAnswerStatus::writing : CopilotAnswerStatus::written;
+    return QStringView(answer).trimmed().isEmpty() ? CopilotAnswerStatus::writing : CopilotAnswerStatus::written;
 }
 
 QVariantMap CopilotQuestionView::toVariant() const
@@ -44,7 +44,6 @@ QVariantMap CopilotQuestionView::toVariant() const
         {QStringLiteral("question"), question},
         {QStringLiteral("secondaryText"), secondaryText.value_or(QString())},
         {QStringLiteral("answer"), answer},
-        {QStringLiteral("answerMarkdown"), answerMarkdownForDisplay(answer)},
         {QStringLiteral("firstSeen"), firstSeenAt ? formatClockTime(*firstSeenAt) : QString()},
         {QStringLiteral("answerStatus"), int(answerStatus())},
         {QStringLiteral("isWriting"), isWriting()},
@@ -180,139 +179,6 @@ QString formatTimeLeft(std::chrono::milliseconds left, const AppLocalizations &l
     const QString m = QString::number(minutes % 60);
     return l10n.pick(QStringLiteral("剩 ") + h + QStringLiteral(" 小时 ") + m + QStringLiteral(" 分"),
                      h + QStringLiteral(" h ") + m + QStringLiteral(" min left"));
-}
-
-namespace {
-
-// Markdown outside code that could make the text view fetch something: an image (inline, by
-// reference or shortcut) or raw HTML (an <img>, a table background, a style sheet link). Images
-// keep their description as text; HTML tags are shown as written. Autolinks stay links.
-QString withoutRemoteResources(const QString &text)
-{
-    static const QRegularExpression inlineImage(QStringLiteral(R"(!\[([^\]]*)\]\((?:[^()\n]|\([^()\n]*\))*\))"));
-    static const QRegularExpression referenceImage(QStringLiteral(R"(!\[([^\]]*)\]\[[^\]]*\])"));
-    static const QRegularExpression autolink(QStringLiteral(R"(<(?:[A-Za-z][A-Za-z0-9+.\-]*:[^\s<>]*|[^\s<>@]+@[^\s<>@]+)>)"));
-    QString out = text;
-    out.replace(inlineImage, QStringLiteral("\\1"));
-    out.replace(referenceImage, QStringLiteral("\\1"));
-    out.replace(QStringLiteral("!["), QStringLiteral("!\\["));
-    QString safe;
-    safe.reserve(out.size());
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const QChar c = out.at(i);
-        if (c == QLatin1Char('<') && i + 1 < out.size()) {
-            const QChar next = out.at(i + 1);
-            if ((next.isLetter() || next == QLatin1Char('/') || next == QLatin1Char('!') || next == QLatin1Char('?'))
-                && !autolink.match(out, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption).hasMatch()) {
-                safe += QStringLiteral("\\<");
-                continue;
-            }
-        }
-        safe += c;
-    }
-    return safe;
-}
-
-// Applies withoutRemoteResources to the text outside fenced code blocks and code spans, whose
-// content is shown as it is and fetches nothing.
-QString markdownWithoutRemoteResources(const QString &markdown)
-{
-    static const QRegularExpression fence(QStringLiteral(R"(^ {0,3}(`{3,}|~{3,}))"));
-    QString out;
-    QString prose;
-    auto flushProse = [&] {
-        // Code spans: a run of backticks up to the next run of the same length.
-        qsizetype i = 0;
-        while (i < prose.size()) {
-            const qsizetype open = prose.indexOf(QLatin1Char('`'), i);
-            if (open < 0) {
-                out += withoutRemoteResources(prose.mid(i));
-                break;
-            }
-            qsizetype runEnd = open;
-            while (runEnd < prose.size() && prose.at(runEnd) == QLatin1Char('`')) {
-                ++runEnd;
-            }
-            const QString run = prose.mid(open, runEnd - open);
-            qsizetype close = runEnd;
-            qsizetype found = -1;
-            while ((close = prose.indexOf(run, close)) >= 0) {
-                qsizetype after = close + run.size();
-                if (after < prose.size() && prose.at(after) == QLatin1Char('`')) {
-                    while (after < prose.size() && prose.at(after) == QLatin1Char('`')) {
-                        ++after;
-                    }
-                    close = after;
-                    continue;
-                }
-                found = close;
-                break;
-            }
-            out += withoutRemoteResources(prose.mid(i, open - i));
-            if (found < 0) {
-                out += run;
-                i = runEnd;
-                continue;
-            }
-            out += prose.mid(open, found + run.size() - open);
-            i = found + run.size();
-        }
-        prose.clear();
-    };
-    QString fenceMarker;
-    const QStringList lines = markdown.split(QLatin1Char('\n'));
-    for (qsizetype n = 0; n < lines.size(); ++n) {
-        const QString line = lines.at(n) + (n + 1 < lines.size() ? QStringLiteral("\n") : QString());
-        const auto match = fence.match(lines.at(n));
-        if (fenceMarker.isEmpty()) {
-            if (match.hasMatch()) {
-                flushProse();
-                fenceMarker = match.captured(1);
-                out += line;
-            } else {
-                prose += line;
-            }
-            continue;
-        }
-        out += line;
-        if (match.hasMatch() && match.captured(1).at(0) == fenceMarker.at(0) && match.captured(1).size() >= fenceMarker.size()
-            && lines.at(n).trimmed() == match.captured(1)) {
-            fenceMarker.clear();
-        }
-    }
-    flushProse();
-    return out;
-}
-
-} // namespace
-
-QString answerMarkdownForDisplay(const QString &answer)
-{
-    static const QRegularExpression display(QStringLiteral(R"(\$\$([\s\S]+?)\$\$|\\\[([\s\S]+?)\\\])"));
-    static const QRegularExpression inlineFormula(QStringLiteral(R"(\$([^\s$][^$\n]*?)\$|\\\((.+?)\\\))"));
-    QString out;
-    qsizetype last = 0;
-    for (auto it = display.globalMatch(answer); it.hasNext();) {
-        const auto match = it.next();
-        out += answer.mid(last, match.capturedStart() - last);
-        const QString body = (match.captured(1).isEmpty() ? match.captured(2) : match.captured(1)).trimmed();
-        out += QStringLiteral("\n```\n") + body + QStringLiteral("\n```\n");
-        last = match.capturedEnd();
-    }
-    out += answer.mid(last);
-    QString result;
-    last = 0;
-    for (auto it = inlineFormula.globalMatch(out); it.hasNext();) {
-        const auto match = it.next();
-        result += out.mid(last, match.capturedStart() - last);
-        const QString body = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
-        result += QLatin1Char('`') + body + QLatin1Char('`');
-        last = match.capturedEnd();
-    }
-    result += out.mid(last);
-    // Answers come from the service (and from questions the model read): rendering one must never
-    // make the phone call an address of the text's choosing.
-    return markdownWithoutRemoteResources(result);
 }
 
 QString formatClockTime(const QDateTime &time)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "copilot/screens/answer_markdown.h"
 #include "copilot/view_models/copilot_view_model.h"
 
 #include "interview/domain/interview_copilot_message.h"
@@ -86,11 +87,6 @@ QString formatElapsedTime(std::chrono::milliseconds duration);
 QString formatTimeLeft(std::chrono::milliseconds left, const AppLocalizations &l10n);
 // The local wall-clock hours and minutes, "09:05".
 QString formatClockTime(const QDateTime &time);
-// The answer's Markdown with its formulas as code, which the Markdown renderer shows verbatim:
-// display formulas ($$…$$, \[…\]) as code blocks, inline ones ($…$, \(…\)) as inline code.
-// Outside code, images become their description and HTML tags plain text, so showing an answer
-// never fetches anything.
-QString answerMarkdownForDisplay(const QString &answer);
 
 // The session clocks for QML.
 class CopilotFormat : public QObject

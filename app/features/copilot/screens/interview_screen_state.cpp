@@ -215,21 +215,29 @@ void InterviewScreenState::tellNewQuestions()
     for (const CopilotQuestionView &row : rows) {
         Told &told = m_told[row.id];
         const QString question = row.question.trimmed();
-        if (!told.question && !question.isEmpty()) {
-            told.question = true;
-            if (telling && !cardTells) {
-                Q_EMIT announced(pick("第 %1 题：", "Question %1: ").arg(row.number) + question);
+        if (!question.isEmpty() && question != told.question) {
+            // The service may send another text for a question it has sent: told again, as such
+            // (no card tells of that).
+            const bool replaced = !told.question.isEmpty();
+            told.question = question;
+            if (telling && (replaced || !cardTells)) {
+                Q_EMIT announced((replaced ? pick("第 %1 题已更新：", "Question %1, updated: ") : pick("第 %1 题：", "Question %1: "))
+                                     .arg(row.number)
+                                 + question);
             }
         }
-        if (told.answer || row.answerStatus() != CopilotAnswerStatus::written) {
+        // The answer is compared as it came; it is read for what it shows only when it is told.
+        if (row.answerStatus() != CopilotAnswerStatus::written || row.answer == told.answer) {
             continue;
         }
-        QString answer = shownAnswer(row.answer);
-        told.answer = !telling;
-        if (answer != told.answerText) {
-            told.answerText = std::move(answer);
-            grew = telling;
+        told.answer = row.answer;
+        if (!telling) {
+            told.toldAnswer = row.answer;
+            told.toldShown.reset();
+            told.answerTold = true;
+            continue;
         }
+        grew = true;
     }
     if (!grew) {
         return;
@@ -244,12 +252,50 @@ void InterviewScreenState::tellNewQuestions()
 
 void InterviewScreenState::tellSettledAnswers()
 {
-    // No answer has grown since the timer started.
+    // No answer has grown since the timer started. The service says no "done": an answer that
+    // paused may go on (it stalled), so what it says after the pause is told too, once it pauses
+    // again, as the answer's continuation; waiting for an end that is never announced would tell
+    // nothing at all of an answer the service left unfinished.
     for (const CopilotQuestionView &row : m_questionRows->rows()) {
         Told &told = m_told[row.id];
-        if (!told.answer && !told.answerText.isEmpty()) {
-            told.answer = true;
-            Q_EMIT announced(pick("第 %1 题的答案：", "Answer to question %1: ").arg(row.number) + told.answerText);
+        if (told.answer.isEmpty() || told.answer == told.toldAnswer) {
+            continue;
+        }
+        const QString shown = shownAnswer(told.answer);
+        const bool before = told.answerTold;
+        const QString earlier = !before ? QString() : told.toldShown ? *told.toldShown : shownAnswer(told.toldAnswer);
+        told.toldAnswer = told.answer;
+        told.toldShown = shown;
+        told.answerTold = true;
+        if (!before) {
+            if (!shown.isEmpty()) {
+                Q_EMIT announced(pick("第 %1 题的答案：", "Answer to question %1: ").arg(row.number) + shown);
+            }
+            continue;
+        }
+        if (shown == earlier) {
+            continue;
+        }
+        // What came after what was told, from the start of the line where the two part (the line
+        // told unfinished is told again whole). An answer that differs in its first line was
+        // sent anew: told again whole.
+        qsizetype same = 0;
+        while (same < earlier.size() && same < shown.size() && earlier.at(same) == shown.at(same)) {
+            ++same;
+        }
+        const bool grown = same == earlier.size();
+        qsizetype from = 0;
+        if (grown && same < shown.size() && shown.at(same) == u'\n') {
+            from = same + 1;
+        } else if (same > 0) {
+            from = shown.lastIndexOf(u'\n', same - 1) + 1;
+        }
+        if (grown || from > 0) {
+            if (const QString rest = shown.mid(from); !rest.trimmed().isEmpty()) {
+                Q_EMIT announced(pick("第 %1 题的答案（续）：", "Answer to question %1, continued: ").arg(row.number) + rest);
+            }
+        } else {
+            Q_EMIT announced(pick("第 %1 题的答案已更新：", "Answer to question %1, updated: ").arg(row.number) + shown);
         }
     }
 }

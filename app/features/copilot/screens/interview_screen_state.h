@@ -16,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vq {
 
@@ -176,9 +177,12 @@ Q_SIGNALS:
     // The phone pager shows the current question.
     void currentQuestionChanged();
     // What a screen reader is told of the session as it goes, each once, as a notification: a
-    // question as it comes ("第 2 题：…"), recognised or typed, and its answer once it is whole
-    // ("第 2 题的答案：…", the answer as its view shows it), never its partial texts. What the
-    // session held as the screen opened is not told again.
+    // question as it comes ("第 2 题：…"), recognised or typed, and again when the service
+    // replaces its text ("第 2 题已更新：…"); its answer once it has paused for answerSettleTime
+    // ("第 2 题的答案：…", the answer as its view shows it), never its partial texts as they
+    // stream; what an answer says after such a pause once it pauses again ("第 2 题的答案（续）：…",
+    // from the line told unfinished on), or the whole answer when the service sent another one
+    // ("第 2 题的答案已更新：…"). What the session held as the screen opened is not told again.
     void announced(const QString &text);
 
 private:
@@ -206,7 +210,8 @@ private:
     void refreshRows();
     // Tells what came of the questions since the rows were last read (see `announced`).
     void tellNewQuestions();
-    // Tells the answers that have not grown since the settle timer started.
+    // Tells what the answers said since they were last told, none of them having grown since the
+    // settle timer started.
     void tellSettledAnswers();
     void onPointsTick();
     void updatePointsTimer();
@@ -230,11 +235,16 @@ private:
     bool m_closed = false;
     bool m_wasLive = false;
     std::unique_ptr<AppTimer> m_pointsTimer;
-    // What a reader has been told of each question (by id), and its answer as last read.
+    // What a reader has been told of each question (by id).
     struct Told {
-        bool question = false;
-        bool answer = false;
-        QString answerText;
+        // The question's text as told (empty: none yet).
+        QString question;
+        // The answer as it came last, and as it was when it was last told (or when the screen
+        // opened on it), with what that showed when it was read.
+        QString answer;
+        QString toldAnswer;
+        std::optional<QString> toldShown;
+        bool answerTold = false;
     };
     QHash<QString, Told> m_told;
     // Whether what comes is told (from the end of the opening on).

@@ -13,7 +13,6 @@ Flickable {
     required property int index
     required property string questionImg
     required property string answer
-    required property string answerMarkdown
     required property var image
     required property string imageError
 
@@ -179,18 +178,22 @@ Flickable {
                 selectByMouse: false
                 activeFocusOnPress: false
                 activeFocusOnTab: false
-                textFormat: TextEdit.MarkdownText
-                text: root.answerMarkdown
+                // Its content is the answer read by AnswerDocumentStyle (formulas as code, no
+                // inline HTML, no image fetched), never the view's own Markdown.
+                textFormat: TextEdit.PlainText
                 wrapMode: TextEdit.Wrap
                 rightPadding: 12
                 font.family: AppTheme.bodyLarge.family
                 font.pixelSize: 16 * AppTheme.fontScale
                 color: AppTheme.ink
+                // Named by its AnswerDocumentStyle: the answer as it shows.
                 Accessible.role: Accessible.StaticText
-                Accessible.name: root.answer
             }
             AnswerDocumentStyle {
                 document: answerView.textDocument
+                answer: root.answer
+                // Read at the view's font, as the view read its Markdown before.
+                readingFont: answerView.font
                 numberColor: AppTheme.accent
                 lineHeight: 1.6
             }

@@ -1,7 +1,5 @@
 #include "written_question_answer_list_model.h"
 
-#include "copilot/screens/copilot_session_presenter.h"
-
 #include <QUrl>
 
 namespace vq {
@@ -85,8 +83,6 @@ QVariant WrittenQuestionAnswerListModel::data(const QModelIndex &index, int role
         return row.answer.questionImg;
     case AnswerRole:
         return row.answer.answer;
-    case AnswerMarkdownRole:
-        return row.answerMarkdown;
     case ImageRole:
         return row.image.image;
     case ImageErrorRole:
@@ -99,14 +95,14 @@ QVariant WrittenQuestionAnswerListModel::data(const QModelIndex &index, int role
 QHash<int, QByteArray> WrittenQuestionAnswerListModel::roleNames() const
 {
     return {
-        {QuestionImgRole, "questionImg"}, {AnswerRole, "answer"},           {AnswerMarkdownRole, "answerMarkdown"},
+        {QuestionImgRole, "questionImg"}, {AnswerRole, "answer"},
         {ImageRole, "image"},             {ImageErrorRole, "imageError"},
     };
 }
 
 void WrittenQuestionAnswerListModel::append(const WrittenQuestionAnswer &answer)
 {
-    Row row{answer, answerMarkdownForDisplay(answer.answer), {}};
+    Row row{answer, {}};
     if (!answer.questionImg.isEmpty()) {
         row.image = decodeWrittenTestQuestionImage(answer.questionImg);
         ++m_decoded;
@@ -124,9 +120,8 @@ void WrittenQuestionAnswerListModel::setAnswer(int row, const QString &answer)
         return;
     }
     m_rows[row].answer = WrittenQuestionAnswer{m_rows[row].answer.questionImg, answer};
-    m_rows[row].answerMarkdown = answerMarkdownForDisplay(answer);
     const QModelIndex changed = index(row);
-    Q_EMIT dataChanged(changed, changed, {AnswerRole, AnswerMarkdownRole});
+    Q_EMIT dataChanged(changed, changed, {AnswerRole});
 }
 
 QList<WrittenQuestionAnswer> WrittenQuestionAnswerListModel::answers() const

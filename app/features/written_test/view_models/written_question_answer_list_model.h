@@ -38,8 +38,6 @@ public:
         QuestionImgRole = Qt::UserRole + 1,
         // The answer so far, Markdown as received (QString).
         AnswerRole,
-        // The answer as the page renders it (QString, see answerMarkdownForDisplay).
-        AnswerMarkdownRole,
         // The decoded image (QImage, null when it could not be read).
         ImageRole,
         // "加载失败…" / "Failed to load…" when the image could not be read (QString, both forms
@@ -68,7 +66,6 @@ Q_SIGNALS:
 private:
     struct Row {
         WrittenQuestionAnswer answer;
-        QString answerMarkdown;
         WrittenTestDecodedImage image;
     };
     QList<Row> m_rows;
