@@ -396,7 +396,7 @@ private:
             return found != pairs.end() ? found->q : QString();
         }
         case UserWriteKind::hotwords:
-            return desk.cloud.area<FakeInterviewCloud>().hotwords().join(QLatin1Char(','));
+            return desk.cloud.area<FakeInterviewCloud>().hotwords(desk.demoAccount()).join(QLatin1Char(','));
         }
         return {};
     }
