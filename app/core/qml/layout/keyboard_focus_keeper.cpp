@@ -89,13 +89,37 @@ bool isFocusStop(const QQuickItem *item)
     return policy.isValid() && (policy.toInt() & Qt::TabFocus) == Qt::TabFocus;
 }
 
+// Whether the window holds the keyboard. While another window has it (another program's, a
+// dialog window of the application's own, a notification's), Qt Quick takes the focus off the
+// window's content (no item has the active focus) and keeps, in each focus scope, the item that
+// had it: the window gives the focus back to that item as it is activated again.
+bool holdsKeyboard(const QQuickWindow *window)
+{
+    return window->contentItem() && window->contentItem()->hasFocus();
+}
+
+// The item with the window's keyboard focus; while the window does not hold the keyboard, the item
+// the focus goes back to as the window is activated again (down the focus scopes from its content).
+// Every rule reads the focus through this: a window that lost the keyboard has lost no control.
+QQuickItem *focusedItemOf(const QQuickWindow *window)
+{
+    if (QQuickItem *active = window->activeFocusItem(); active || holdsKeyboard(window)) {
+        return active;
+    }
+    QQuickItem *at = window->contentItem();
+    for (QQuickItem *next = at ? at->scopedFocusItem() : nullptr; next; next = at->scopedFocusItem()) {
+        at = next;
+    }
+    return at == window->contentItem() ? nullptr : at;
+}
+
 // Whether the window's focus rests on no control: on nothing, or on an item that is no stop of
 // the Tab order (the window's content as a whole, a page or list that holds the focus for its
 // children, the overlay or a popup's frame: where a closing popup or a control that went leaves
 // it).
 bool focusRestsNowhere(const QQuickWindow *window)
 {
-    const QQuickItem *focused = window->activeFocusItem();
+    const QQuickItem *focused = focusedItemOf(window);
     return !focused || !isFocusStop(focused);
 }
 
@@ -300,7 +324,7 @@ void KeyboardFocusKeeper::itemChange(ItemChange change, const ItemChangeData &va
                                                                    return self ? self->throughClosedPopups({control, {}}).item.data() : control;
                                                                },
                                                                [self](QQuickItem *standIn, QQuickItem *control) {
-                                                                   if (self && self->m_window && self->m_window->activeFocusItem() == standIn) {
+                                                                   if (self && self->m_window && focusedItemOf(self->m_window) == standIn) {
                                                                        self->awaitOpener(control, standIn);
                                                                    }
                                                                }});
@@ -438,7 +462,7 @@ void KeyboardFocusKeeper::awaitAnyControl()
 
 void KeyboardFocusKeeper::frameCame()
 {
-    QQuickItem *focused = m_window ? m_window->activeFocusItem() : nullptr;
+    QQuickItem *focused = m_window ? focusedItemOf(m_window) : nullptr;
     // On a control, in a popup, or on a page or navigator (which take care of it): taken care of.
     if (!m_window || !focusRestsNowhere(m_window) || (focused && popupOf(focused)) || heldByANavigator(focused)) {
         disconnect(std::exchange(m_framesWatched, {}));
@@ -480,7 +504,7 @@ void KeyboardFocusKeeper::awaitedOpenerChanged()
     const QPointer<QQuickItem> standIn = m_standIn;
     stopAwaiting();
     // Only where the focus waited for it (or fell to nothing): a user who went on is left there.
-    QQuickItem *focused = m_window ? m_window->activeFocusItem() : nullptr;
+    QQuickItem *focused = m_window ? focusedItemOf(m_window) : nullptr;
     if ((focused == standIn || !focused || !isFocusStop(focused)) && canTakeFocus(opener)) {
         opener->forceActiveFocus(Qt::PopupFocusReason);
         m_givenBack = opener;
@@ -492,7 +516,7 @@ QQuickItem *KeyboardFocusKeeper::firstStopInReach() const
     if (!m_window) {
         return nullptr;
     }
-    QQuickItem *start = m_window->activeFocusItem() ? m_window->activeFocusItem() : m_window->contentItem();
+    QQuickItem *start = focusedItemOf(m_window) ? focusedItemOf(m_window) : m_window->contentItem();
     QQuickItem *at = start;
     // The chain goes round the window once at most.
     for (int guard = 0; guard < 2000; ++guard) {
@@ -523,7 +547,7 @@ void KeyboardFocusKeeper::focusedItemHidden()
     QMetaObject::invokeMethod(
         this,
         [this, hidden, neighbours, place] {
-            if (hidden && hidden->hasActiveFocus() && !hidden->isVisible() && m_window && hidden->window() == m_window
+            if (hidden && m_window && focusedItemOf(m_window) == hidden && !hidden->isVisible() && hidden->window() == m_window
                 && m_panelsClosing == 0 && !focusRemade(hidden, place)) {
                 refocus({nullptr, neighbours});
             }
@@ -533,7 +557,10 @@ void KeyboardFocusKeeper::focusedItemHidden()
 
 void KeyboardFocusKeeper::noteFocus()
 {
-    if (!m_window) {
+    // A window that lost the keyboard to another has lost no control: the focus goes back to the
+    // same item as the window is activated again. What had the focus, its neighbours and its place
+    // stay as they were, and the rules below read nothing into the change.
+    if (!m_window || !holdsKeyboard(m_window)) {
         return;
     }
     QQuickItem *focused = m_window->activeFocusItem();
@@ -639,7 +666,7 @@ void KeyboardFocusKeeper::popupClosed()
         // Qt gives the focus back to the item that had it as the popup opened: in a popup beneath,
         // the control that popup put it on when it opened. The control that opened this one
         // takes it instead.
-        QQuickItem *focused = m_window->activeFocusItem();
+        QQuickItem *focused = focusedItemOf(m_window);
         if (opener.focusedBefore && focused == opener.focusedBefore && opener.item && focused != opener.item && canTakeFocus(opener.item)) {
             opener.item->forceActiveFocus(Qt::PopupFocusReason);
             m_givenBack = opener.item;
@@ -659,7 +686,7 @@ void KeyboardFocusKeeper::noteOpener(QObject *popup, const Opener &opener)
 
 void KeyboardFocusKeeper::leaveNoticeFrame(QObject *popup)
 {
-    QQuickItem *focused = m_window ? m_window->activeFocusItem() : nullptr;
+    QQuickItem *focused = m_window ? focusedItemOf(m_window) : nullptr;
     if (popup && focused && popupOf(focused) == popup && !isFocusStop(focused)) {
         refocus(m_openers.value(popup));
     }
@@ -711,7 +738,7 @@ bool KeyboardFocusKeeper::focusInto(QQuickItem *scope)
     if (!scope || !m_window || !scope->isVisible()) {
         return false;
     }
-    QQuickItem *focused = m_window->activeFocusItem();
+    QQuickItem *focused = focusedItemOf(m_window);
     if (focused && focused != scope && scope->isAncestorOf(focused) && isFocusStop(focused)) {
         return true;
     }
@@ -857,7 +884,7 @@ bool KeyboardFocusKeeper::reachNotice(QQuickItem *from, const QKeyEvent &key)
     }
     // The control the focus comes from is where it goes back to (the notices' layer may have
     // shown for a while, and the focus been given from elsewhere before).
-    QQuickItem *focused = m_window->activeFocusItem();
+    QQuickItem *focused = focusedItemOf(m_window);
     if (focused && isFocusStop(focused)) {
         noteOpener(popupOf(action), {focused, neighboursOf(focused), true, focused});
     }

@@ -13,6 +13,12 @@ namespace vq {
 
 // How the keyboard focus moves, and how the keys press, in the window that shows this item (the
 // root view holds one, for every page it shows; it draws nothing):
+// - A window that loses the keyboard to another (another program's, a dialog window of the
+//   application's own, a notification's, or the window hidden to the tray) has lost no control:
+//   while it is inactive Qt Quick takes the focus off its content and keeps the item that had it,
+//   which takes it back, with its text, selection and cursor, as the window is activated again.
+//   Every rule below reads the focus of an inactive window as that item: a control that goes
+//   meanwhile is one that went, the window's own loss of the keyboard never is.
 // - Return and Enter press the control they go to as Space does: every control on one of Qt
 //   Quick's button templates (a button, a link, a row, a tab, a check box, a switch, a menu's
 //   item) goes down on the key and acts as it comes up, once, and a check box or switch flips; a
