@@ -2,7 +2,7 @@
 
 #include "modal_reach.h"
 #include "page_reading.h"
-#include "qml/accessible_texts.h"
+#include "qml/accessibility/accessible_texts.h"
 
 #include <QAccessible>
 
