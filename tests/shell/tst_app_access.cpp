@@ -1530,6 +1530,8 @@ private Q_SLOTS:
         QTest::newRow("back from the live page") << QStringLiteral("live page") << QStringLiteral("start-interview");
         QTest::newRow("the paywall's 继续") << QStringLiteral("paywall") << QStringLiteral("paywall-back");
         QTest::newRow("a top-up from the exhausted dialog") << QStringLiteral("top-up") << QStringLiteral("desktop-start");
+        QTest::newRow("a top-up from the low balance's card, by F6 from 输入问题") << QStringLiteral("card top-up")
+                                                                          << QStringLiteral("desktop-input-field");
         QTest::newRow("the first-run flow's file dialog") << QStringLiteral("file dialog") << QStringLiteral("onboarding-import-button");
         QTest::newRow("the mock stage's 结束面试") << QStringLiteral("mock stage") << QStringLiteral("mock-interview-live-back");
     }
@@ -1593,6 +1595,28 @@ private Q_SLOTS:
             QVERIFY(press("desktop-back"));
             QVERIFY(press("interview-end-confirm"));
             WALK_TRY_VERIFY(walk.location() == QStringLiteral("/") && walk.settled() && walk.openInterviewSockets() == 0);
+        } else if (how == QLatin1String("card top-up")) {
+            auto &users = walk.cloud.area<FakeUserCloud>();
+            const auto account = users.accountOfPhone(kDemoPhone);
+            QVERIFY(account);
+            // A low balance, charged slowly enough not to run out meanwhile: its card shows.
+            users.addPoints(account->userId, 15 - account->point);
+            playInterviewsScripted(walk.cloud, 1, 0.0);
+            QVERIFY(openScreen(walk, QStringLiteral("live session")));
+            QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+            walk.cloud.area<FakeOrderCloud>().setAutoPayAfter(std::chrono::milliseconds(200));
+            // The user types a question, and goes to the card's action by F6, and on from it.
+            QQuickItem *field = walk.waitFor("desktop-input-field");
+            QVERIFY(field);
+            WALK_TRY_VERIFY(walk.item("top-notification-action") && walk.settled());
+            field->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(&walk.view, Qt::Key_F6);
+            QTRY_COMPARE_WITH_TIMEOUT(walk.view.activeFocusItem(), walk.item("top-notification-action"), 5000);
+            QTest::keyClick(&walk.view, Qt::Key_Space);
+            WALK_TRY_VERIFY(walk.item("plan-card-0") && !walk.item("plan-card-0")->property("placeholder").toBool());
+            QVERIFY(press("paywall-continue"));
+            QVERIFY(press("payment-method-wechat"));
+            WALK_TRY_VERIFY(!walk.item("paywall-dialog") && walk.settled());
         } else {
             QVERIFY(openScreen(walk, how == QLatin1String("paywall") ? QStringLiteral("Home") : QStringLiteral("live session")));
             QVERIFY(QTest::qWaitForWindowActive(&walk.view));
@@ -1621,7 +1645,11 @@ private Q_SLOTS:
         }
         QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() && walk.view.activeFocusItem()->objectName() == focused && isFocusedControl(walk.view.activeFocusItem()),
                                   qPrintable(focusDescription(walk.view)), kPatience);
-        // The session the points stopped has closed its sockets.
+        // The session the top-up let go on is ended as its user ends it; the one the points
+        // stopped has closed its sockets.
+        if (how == QLatin1String("card top-up")) {
+            QVERIFY(endLiveSession(walk));
+        }
         WALK_TRY_VERIFY(walk.openInterviewSockets() == 0);
     }
 

@@ -405,9 +405,11 @@ KeyboardFocusKeeper::Opener KeyboardFocusKeeper::openerOf(QObject *popup) const
 KeyboardFocusKeeper::Opener KeyboardFocusKeeper::throughClosedPopups(const Opener &opener) const
 {
     Opener from = opener;
-    for (int hops = 0; hops < 8 && from.item && !canTakeFocus(from.item); ++hops) {
-        QObject *popup = popupOf(from.item);
-        if (!popup || popup->property("visible").toBool() || !m_openers.contains(popup)) {
+    for (int hops = 0; hops < 8 && !canTakeFocus(from.item); ++hops) {
+        QObject *popup = from.item ? popupOf(from.item) : from.within.data();
+        // A notice's action that cannot take the focus went with its card (the top-up it opened
+        // took the low balance's card away): the control the focus came to the notice from takes it.
+        if (!popup || !m_openers.contains(popup) || (popup->property("visible").toBool() && !takesNoFocus(popup))) {
             break;
         }
         from = openerOf(popup);
@@ -678,7 +680,9 @@ void KeyboardFocusKeeper::popupClosed()
 
 void KeyboardFocusKeeper::noteOpener(QObject *popup, const Opener &opener)
 {
-    m_openers.insert(popup, opener);
+    Opener noted = opener;
+    noted.within = opener.item ? popupOf(opener.item) : nullptr;
+    m_openers.insert(popup, noted);
     connect(popup, SIGNAL(closed()), this, SLOT(popupClosed()), Qt::UniqueConnection);
     connect(popup, SIGNAL(opened()), this, SLOT(popupOpened()), Qt::UniqueConnection);
     connect(popup, &QObject::destroyed, this, &KeyboardFocusKeeper::forgetPopup, Qt::UniqueConnection);
@@ -762,7 +766,8 @@ void KeyboardFocusKeeper::forgetPopup(QObject *popup)
 void KeyboardFocusKeeper::panelActivated(QQuickItem *panel)
 {
     if (panel && panel->window() == m_window && !m_openers.contains(panel)) {
-        const Opener opener = currentOpener();
+        Opener opener = currentOpener();
+        opener.within = opener.item ? popupOf(opener.item) : nullptr;
         m_openers.insert(panel, opener);
         // The router gives the focus back itself when its dialog page leaves (the focus is still
         // inside the page then): it asks the panel who opened it.

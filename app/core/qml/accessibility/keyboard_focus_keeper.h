@@ -39,9 +39,12 @@ namespace vq {
 //   a screen reader's press action, which moves no focus by itself), else the one that had the
 //   focus. A popup that opens by itself over what the user was doing may name the control where
 //   the user goes on from it instead (`returnsFocusTo`: the session's start, after the dialog that
-//   tells the points ran out), also once a popup it opened in turn closes. An opener inside a popup that has closed meanwhile (a menu's item) hands on to that
-//   popup's opener, and so does a page's that the router asks about as the page goes (the sound
-//   check's 跳过检测, which opened the live page, stands for 开始面试, which opened the check). An
+//   tells the points ran out), also once a popup it opened in turn closes. An opener inside a
+//   popup that has closed meanwhile (a menu's item) hands on to that popup's opener, and so does
+//   a notice's action that went with its card (the low balance's 购买点数, whose top-up took the
+//   card away) to the control the focus came to the notice from, and a page's that the router
+//   asks about as the page goes (the sound check's 跳过检测, which opened the live page, stands
+//   for 开始面试, which opened the check). An
 //   opener that has gone (a row deleted) hands on to its nearest neighbour in the Tab order that
 //   is still there. An opener out of use while the action it started runs (disabled, shown: a
 //   start that is starting, an import whose file is being read) takes the focus back once it is
@@ -135,6 +138,9 @@ private:
         // The item that had the focus as the popup took it: where Qt gives it back as the popup
         // closes (in a popup beneath it, the control that popup put it on).
         QPointer<QQuickItem> focusedBefore;
+        // The popup the control stood in as it opened this one (a menu, a notice): through it the
+        // control is handed on once it went.
+        QPointer<QObject> within;
     };
 
     // Scrolls the Flickables around `item` so that it shows whole: an item that fits keeps
@@ -178,8 +184,9 @@ private:
     // The control `popup` gives the focus back to: the one it names (`returnsFocusTo`) where that
     // can take the focus, else its opener.
     Opener openerOf(QObject *popup) const;
-    // `opener`, or, while it cannot take the focus and stood inside a popup that has closed since,
-    // that popup's opener (through popups closed in turn).
+    // `opener`, or, while it cannot take the focus and stood inside a popup that has closed since
+    // or inside a notice (a card's action that went with its card), that popup's opener (through
+    // popups closed in turn).
     Opener throughClosedPopups(const Opener &opener) const;
     // Gives the focus to the opener, or through a popup that has closed to its opener, or to the
     // nearest neighbour still there, or to the first stop in reach; false when none can take it.
