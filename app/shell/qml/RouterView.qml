@@ -77,8 +77,11 @@ StackView {
         root.pendingOpenerName = ""
         root.pendingOpenerPage = null
         opener.forceActiveFocus(Qt.PopupFocusReason)
+        root.givenBack = opener
         return true
     }
+    // The opener refocusOpener gave the focus back to, since the pages last changed.
+    property Item givenBack: null
 
     // The entry of `openers` for `control`, in the page `page`.
     function openerEntry(control: Item, page: Item): var {
@@ -93,6 +96,10 @@ StackView {
 
     function settleFocus() {
         if (root.refocusOpener() || root.returnToDisabledControl())
+            return
+        // The opener the focus went back to as its page left keeps it, also where it stands
+        // outside the page that came (the sidebar's 笔试辅助, beside the page the shell shows).
+        if (root.givenBack !== null && root.windowFocus === root.givenBack)
             return
         const page = root.comingPage()
         // A dialog page shows in a popup of its own, which takes the focus onto its panel as it
@@ -197,6 +204,7 @@ StackView {
             else
                 root.pop(root.get(keep - 1, StackView.DontLoad), operation)
         }
+        root.givenBack = null
         const openers = root.openers.slice(0, keep)
         for (let i = keep; i < pages.length; ++i) {
             const page = pages[i]
