@@ -1466,7 +1466,8 @@ private Q_SLOTS:
 
     // Back from a page (Escape) puts the keyboard focus on the control that opened it, by a key
     // or a screen reader's press: not on its neighbour, also where the opener shows again only
-    // once the page has gone.
+    // once the page has gone, or stands beside the page the shell shows (the sidebar's 笔试辅助);
+    // opened again from there, the page takes the focus once more.
     void backLandsOnTheOpener_data()
     {
         QTest::addColumn<QString>("screen");
@@ -1518,6 +1519,18 @@ private Q_SLOTS:
         WALK_TRY_VERIFY(!walk.item(qPrintable(page)) && walk.settled());
         QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() && walk.view.activeFocusItem()->objectName() == opener,
                                   qPrintable(focusDescription(walk.view)), 5000);
+        // Opened again from there, the page takes the focus as it did the first time: the opener
+        // given the focus back keeps it only until the pages change.
+        if (byKey) {
+            QTest::keyClick(&walk.view, Qt::Key_Space);
+        } else {
+            QVERIFY(actOn(walk.view.activeFocusItem(), kPress));
+        }
+        QQuickItem *again = walk.waitFor(qPrintable(page));
+        QVERIFY(again);
+        WALK_TRY_VERIFY(walk.settled());
+        QTRY_VERIFY2_WITH_TIMEOUT(focusedInside(walk.view, again) || walk.view.activeFocusItem() == again,
+                                  qPrintable(QStringLiteral("opened again: ") + focusDescription(walk.view)), 5000);
     }
 
     // The keyboard goes back where the user goes on from, as a page, a step or a popup goes: back
