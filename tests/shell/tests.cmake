@@ -27,6 +27,16 @@ vq_add_test(tst_app_access
           ${CMAKE_SOURCE_DIR}/tests/features/mock_interview/scripted_mock_audio_engine.h
   LIBS fake_cloud vq_shell channels velmotin_mock_audio Qt6::Quick Qt6::QuickTest)
 target_include_directories(tst_app_access INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview)
+# The keyboard focus of the same application across windows: another window activated and the
+# application's window again, the window hidden to the tray and shown, a dialog window over it. Its
+# second entry runs it on an X display of its own (Xvfb) with Qt's xcb platform, where the window
+# system's own activation moves the keyboard.
+vq_add_test(tst_focus_across_windows
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_focus_across_windows.cpp ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
+  LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
+add_test(NAME tst_focus_across_windows_xcb
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/host/run_with_xvfb.sh $<TARGET_FILE:suites_shell> tst_focus_across_windows)
+set_tests_properties(tst_focus_across_windows_xcb PROPERTIES SKIP_RETURN_CODE 77 ENVIRONMENT "VQ_WAIT_FACTOR=${VQ_WAIT_FACTOR}")
 # Leaving pages in the same application's page stack: back keys, the tabs and the leave guards.
 vq_add_test(tst_leaving_pages
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_leaving_pages.cpp ${CMAKE_CURRENT_LIST_DIR}/page_walk.h ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h
@@ -58,11 +68,11 @@ if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
   # (tst_live_session_connection: 787 s, tst_app_access's live session: "live session did not
   # come"); with the quick unwinder each takes seconds. The leaks of the same pages, the live
   # screen among them, are read with whole stacks by tst_leaving_pages and tst_every_route.
-  set_property(TEST tst_demo_walk tst_live_session_connection tst_app_access APPEND PROPERTY ENVIRONMENT
+  set_property(TEST tst_demo_walk tst_live_session_connection tst_app_access tst_focus_across_windows tst_focus_across_windows_xcb APPEND PROPERTY ENVIRONMENT
     ${VQ_QUICK_STACKS_ENVIRONMENT})
 endif()
 # The app of this build sends its own version headers, as the app that devcloud serves does.
-foreach(suite tst_demo_walk tst_points_shown tst_app_access tst_leaving_pages tst_live_session_connection tst_every_route)
+foreach(suite tst_demo_walk tst_points_shown tst_app_access tst_focus_across_windows tst_leaving_pages tst_live_session_connection tst_every_route)
   target_compile_definitions(${suite} INTERFACE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
 endforeach()
 

@@ -16,8 +16,8 @@
 #include "demo_walk.h"
 #include "painted_texts.h"
 #include "qml_modules.h"
-#include "qml/accessible_texts.h"
-#include "qml/layout/modal_reach.h"
+#include "qml/accessibility/accessible_texts.h"
+#include "qml/accessibility/modal_reach.h"
 #include "storage/app_settings_provider.h"
 #include "storage/json_file_preferences_store.h"
 #include "suite_main.h"
@@ -1466,7 +1466,8 @@ private Q_SLOTS:
 
     // Back from a page (Escape) puts the keyboard focus on the control that opened it, by a key
     // or a screen reader's press: not on its neighbour, also where the opener shows again only
-    // once the page has gone.
+    // once the page has gone, or stands beside the page the shell shows (the sidebar's 笔试辅助);
+    // opened again from there, the page takes the focus once more.
     void backLandsOnTheOpener_data()
     {
         QTest::addColumn<QString>("screen");
@@ -1484,6 +1485,10 @@ private Q_SLOTS:
                                              << QStringLiteral("web-page");
         QTest::newRow("字体") << QStringLiteral("settings") << 1280 << QStringLiteral("settings-row-font-size") << true
                             << QStringLiteral("font-size-screen");
+        QTest::newRow("笔试截图转发, Space") << QStringLiteral("Home") << 1280 << QStringLiteral("sidebar-entry-writtenTest") << true
+                                      << QStringLiteral("pc-relay-screen");
+        QTest::newRow("笔试截图转发, press") << QStringLiteral("Home") << 1280 << QStringLiteral("sidebar-entry-writtenTest") << false
+                                      << QStringLiteral("pc-relay-screen");
     }
     void backLandsOnTheOpener()
     {
@@ -1514,13 +1519,27 @@ private Q_SLOTS:
         WALK_TRY_VERIFY(!walk.item(qPrintable(page)) && walk.settled());
         QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() && walk.view.activeFocusItem()->objectName() == opener,
                                   qPrintable(focusDescription(walk.view)), 5000);
+        // Opened again from there, the page takes the focus as it did the first time: the opener
+        // given the focus back keeps it only until the pages change.
+        if (byKey) {
+            QTest::keyClick(&walk.view, Qt::Key_Space);
+        } else {
+            QVERIFY(actOn(walk.view.activeFocusItem(), kPress));
+        }
+        QQuickItem *again = walk.waitFor(qPrintable(page));
+        QVERIFY(again);
+        WALK_TRY_VERIFY(walk.settled());
+        QTRY_VERIFY2_WITH_TIMEOUT(focusedInside(walk.view, again) || walk.view.activeFocusItem() == again,
+                                  qPrintable(QStringLiteral("opened again: ") + focusDescription(walk.view)), 5000);
     }
 
     // The keyboard goes back where the user goes on from, as a page, a step or a popup goes: back
     // from the live page on 开始面试, which opened it through the sound check (the start waited
     // meanwhile, its neighbour holding the focus); past the paywall's 继续 on the payment step;
     // after a top-up from the dialog that tells the points ran out (opened by itself while the
-    // user read a question) on the session's start; after the first-run flow's file dialog on
+    // user read a question), or after its 知道了, on the session's start, on a desktop and in the
+    // phone layout; after a top-up from the low balance's card, reached by F6 from 输入问题, in
+    // 输入问题 again (the card went with the top-up); after the first-run flow's file dialog on
     // 导入简历, which waited while the file was picked; after the mock stage's 结束面试, whose
     // controls went with the session, on the first control of the screen that shows it ended.
     void focusGoesOnWhereTheUserGoesOn_data()
@@ -1530,6 +1549,10 @@ private Q_SLOTS:
         QTest::newRow("back from the live page") << QStringLiteral("live page") << QStringLiteral("start-interview");
         QTest::newRow("the paywall's 继续") << QStringLiteral("paywall") << QStringLiteral("paywall-back");
         QTest::newRow("a top-up from the exhausted dialog") << QStringLiteral("top-up") << QStringLiteral("desktop-start");
+        QTest::newRow("a top-up from the low balance's card, by F6 from 输入问题") << QStringLiteral("card top-up")
+                                                                          << QStringLiteral("desktop-input-field");
+        QTest::newRow("a top-up from the exhausted dialog in the phone layout") << QStringLiteral("phone top-up") << QStringLiteral("phone-start");
+        QTest::newRow("the exhausted dialog's 知道了 in the phone layout") << QStringLiteral("phone understood") << QStringLiteral("phone-start");
         QTest::newRow("the first-run flow's file dialog") << QStringLiteral("file dialog") << QStringLiteral("onboarding-import-button");
         QTest::newRow("the mock stage's 结束面试") << QStringLiteral("mock stage") << QStringLiteral("mock-interview-live-back");
     }
@@ -1593,35 +1616,75 @@ private Q_SLOTS:
             QVERIFY(press("desktop-back"));
             QVERIFY(press("interview-end-confirm"));
             WALK_TRY_VERIFY(walk.location() == QStringLiteral("/") && walk.settled() && walk.openInterviewSockets() == 0);
+        } else if (how == QLatin1String("card top-up")) {
+            auto &users = walk.cloud.area<FakeUserCloud>();
+            const auto account = users.accountOfPhone(kDemoPhone);
+            QVERIFY(account);
+            // A low balance, charged slowly enough not to run out meanwhile: its card shows.
+            users.addPoints(account->userId, 15 - account->point);
+            playInterviewsScripted(walk.cloud, 1, 0.0);
+            QVERIFY(openScreen(walk, QStringLiteral("live session")));
+            QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+            walk.cloud.area<FakeOrderCloud>().setAutoPayAfter(std::chrono::milliseconds(200));
+            // The user types a question, and goes to the card's action by F6, and on from it.
+            QQuickItem *field = walk.waitFor("desktop-input-field");
+            QVERIFY(field);
+            WALK_TRY_VERIFY(walk.item("top-notification-action") && walk.settled());
+            field->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(&walk.view, Qt::Key_F6);
+            QTRY_COMPARE_WITH_TIMEOUT(walk.view.activeFocusItem(), walk.item("top-notification-action"), 5000);
+            QTest::keyClick(&walk.view, Qt::Key_Space);
+            WALK_TRY_VERIFY(walk.item("plan-card-0") && !walk.item("plan-card-0")->property("placeholder").toBool());
+            QVERIFY(press("paywall-continue"));
+            QVERIFY(press("payment-method-wechat"));
+            WALK_TRY_VERIFY(!walk.item("paywall-dialog") && walk.settled());
         } else {
+            // The dialog that tells the points ran out, on a desktop or in the phone layout, its
+            // 购买点数 leading to a top-up or its 知道了.
+            const bool phone = how.startsWith(QLatin1String("phone "));
+            const bool exhausted = how == QLatin1String("top-up") || phone;
+            const bool topUp = how != QLatin1String("phone understood");
             QVERIFY(openScreen(walk, how == QLatin1String("paywall") ? QStringLiteral("Home") : QStringLiteral("live session")));
             QVERIFY(QTest::qWaitForWindowActive(&walk.view));
             // The order the paywall makes is paid on its own, as a user pays it on the phone; on
             // the payment step that the paywall's 继续 leads to, not before the focus is judged.
-            walk.cloud.area<FakeOrderCloud>().setAutoPayAfter(how == QLatin1String("top-up") ? std::optional(std::chrono::milliseconds(200))
-                                                                                             : std::nullopt);
-            if (how == QLatin1String("top-up")) {
+            walk.cloud.area<FakeOrderCloud>().setAutoPayAfter(exhausted && topUp ? std::optional(std::chrono::milliseconds(200)) : std::nullopt);
+            if (exhausted) {
+                if (phone) {
+                    walk.view.resize(390, 844);
+                    QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+                }
                 // The user reads a question as the points run out (the balance left: a few seconds).
-                walk.item("desktop-question-row-2")->forceActiveFocus(Qt::TabFocusReason);
+                QQuickItem *reading = walk.waitFor(phone ? "phone-question-counter" : "desktop-question-row-2");
+                QVERIFY(reading);
+                WALK_TRY_VERIFY(walk.settled() && reading->isVisible());
+                reading->forceActiveFocus(Qt::TabFocusReason);
                 auto &users = walk.cloud.area<FakeUserCloud>();
                 const auto account = users.accountOfPhone(kDemoPhone);
                 QVERIFY(account);
                 users.addPoints(account->userId, 5 - account->point);
-                WALK_TRY_VERIFY(walk.item("interview-balance-buy") && walk.settled());
-                QVERIFY(press("interview-balance-buy"));
+                const char *answer = topUp ? "interview-balance-buy" : "interview-balance-understood";
+                WALK_TRY_VERIFY(walk.item(answer) && walk.settled());
+                QVERIFY(press(answer));
             } else {
                 QVERIFY(press("sidebar-purchase"));
             }
-            WALK_TRY_VERIFY(walk.item("plan-card-0") && !walk.item("plan-card-0")->property("placeholder").toBool());
-            QVERIFY(press("paywall-continue"));
-            if (how == QLatin1String("top-up")) {
+            if (topUp) {
+                WALK_TRY_VERIFY(walk.item("plan-card-0") && !walk.item("plan-card-0")->property("placeholder").toBool());
+                QVERIFY(press("paywall-continue"));
+            }
+            if (exhausted && topUp) {
                 QVERIFY(press("payment-method-wechat"));
                 WALK_TRY_VERIFY(!walk.item("paywall-dialog") && walk.settled());
             }
         }
         QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() && walk.view.activeFocusItem()->objectName() == focused && isFocusedControl(walk.view.activeFocusItem()),
                                   qPrintable(focusDescription(walk.view)), kPatience);
-        // The session the points stopped has closed its sockets.
+        // The session the top-up let go on is ended as its user ends it; the one the points
+        // stopped has closed its sockets.
+        if (how == QLatin1String("card top-up")) {
+            QVERIFY(endLiveSession(walk));
+        }
         WALK_TRY_VERIFY(walk.openInterviewSockets() == 0);
     }
 

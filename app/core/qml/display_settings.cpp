@@ -1,6 +1,6 @@
 #include "display_settings.h"
 
-#include "accessible_actions.h"
+#include "qml/accessibility/accessible_actions.h"
 
 #include "storage/app_settings_provider.h"
 #include "l10n/localization.h"

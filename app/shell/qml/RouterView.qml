@@ -77,8 +77,11 @@ StackView {
         root.pendingOpenerName = ""
         root.pendingOpenerPage = null
         opener.forceActiveFocus(Qt.PopupFocusReason)
+        root.givenBack = opener
         return true
     }
+    // The opener refocusOpener gave the focus back to, since the pages last changed.
+    property Item givenBack: null
 
     // The entry of `openers` for `control`, in the page `page`.
     function openerEntry(control: Item, page: Item): var {
@@ -94,6 +97,10 @@ StackView {
     function settleFocus() {
         if (root.refocusOpener() || root.returnToDisabledControl())
             return
+        // The opener the focus went back to as its page left keeps it, also where it stands
+        // outside the page that came (the sidebar's 笔试辅助, beside the page the shell shows).
+        if (root.givenBack !== null && root.windowFocus === root.givenBack)
+            return
         const page = root.comingPage()
         // A dialog page shows in a popup of its own, which takes the focus onto its panel as it
         // opens (the page item itself holds no control).
@@ -104,25 +111,25 @@ StackView {
             return
         const first = PageReading.firstControlOf(page)
         ;(first ?? page).forceActiveFocus(Qt.OtherFocusReason)
-        if (root.disabledControl) {
-            root.stand = first
-            // What opens meanwhile (the sound check of a start that is starting) is opened by the
-            // control out of use, which takes the focus back once that has closed.
+        // The first control stands in for the control out of use: the window's keyboard keeper
+        // gives that one the focus back from it once it is enabled again (unless the user went on
+        // meanwhile), and has it open what opens meanwhile (the sound check of a start that is
+        // starting), which gives the focus back to it once it has closed.
+        if (root.disabledControl)
             root.ModalPanel.holdFocusFor(first, root.disabledControl)
-        }
     }
 
     // A control that goes out of use while it has the focus (disabled while its action runs)
     // leaves the focus to the navigator around it or to its page: nobody's control. The page on
     // top takes it again, as a page that comes does.
-    // The control that went out of use takes the focus back once it can, if the focus is still
-    // where the page put it meanwhile (or on no control).
+    // The control that went out of use takes the focus back once it can: from the page itself
+    // here, where the page has no control to stand in for it; from its stand-in, the page's first
+    // control, by the keyboard keeper (settleFocus).
     readonly property Item windowFocus: root.Window.activeFocusItem
     // The last control inside this navigator that had the focus.
     property Item lastControl: null
-    // A control that lost the focus by being disabled, and the control that took it meanwhile.
+    // A control that lost the focus by being disabled.
     property Item disabledControl: null
-    property Item stand: null
     readonly property bool disabledControlBack: root.disabledControl !== null && root.disabledControl.visible && root.disabledControl.enabled
     onDisabledControlBackChanged: {
         if (root.disabledControlBack)
@@ -153,7 +160,7 @@ StackView {
             return false
         root.disabledControl = null
         const at = root.windowFocus
-        if (at && at !== root.stand && at.activeFocusOnTab)
+        if (at && at.activeFocusOnTab)
             return false
         control.forceActiveFocus(Qt.OtherFocusReason)
         return true
@@ -197,6 +204,7 @@ StackView {
             else
                 root.pop(root.get(keep - 1, StackView.DontLoad), operation)
         }
+        root.givenBack = null
         const openers = root.openers.slice(0, keep)
         for (let i = keep; i < pages.length; ++i) {
             const page = pages[i]

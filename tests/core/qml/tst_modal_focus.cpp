@@ -9,6 +9,7 @@
 #include "qml/notifications/notification_manager.h"
 #include "suite_main.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -564,6 +565,51 @@ private Q_SLOTS:
         scene.item(QStringLiteral("more-b"))->forceActiveFocus(Qt::TabFocusReason);
         QVERIFY(QMetaObject::invokeMethod(scene.root, "removeRow", Q_ARG(QVariant, 1)));
         QTRY_COMPARE(scene.focused(), QStringLiteral("row-c"));
+    }
+
+    // The focused control goes (its row deleted, or it hidden) while another window has the
+    // keyboard: once the window is activated again, the focus is on its neighbour (the next row's,
+    // the other control of its row), as where the control goes while the window is active; not on
+    // the control that went, nor on the first control of the window (where a focus rule that read
+    // the window's own loss of the keyboard as the control's would give it).
+    void focusedControlThatGoesWhileTheWindowIsInactiveHandsTheFocusOn_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("deleted") << true << QStringLiteral("row-c");
+        QTest::newRow("hidden") << false << QStringLiteral("row-b");
+    }
+    void focusedControlThatGoesWhileTheWindowIsInactiveHandsTheFocusOn()
+    {
+        QFETCH(bool, deleted);
+        QFETCH(QString, focused);
+        Scene scene(kPopupScene);
+        QVERIFY(scene.root);
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.view));
+        scene.view.requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), &scene.view);
+        scene.item(QStringLiteral("more-b"))->forceActiveFocus(Qt::TabFocusReason);
+        QCOMPARE(scene.focused(), QStringLiteral("more-b"));
+        QWindow other;
+        other.setGeometry(40, 40, 200, 100);
+        other.show();
+        other.requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), &other);
+        if (deleted) {
+            QVERIFY(QMetaObject::invokeMethod(scene.root, "removeRow", Q_ARG(QVariant, 1)));
+        } else {
+            scene.item(QStringLiteral("more-b"))->setVisible(false);
+        }
+        // Frames drawn while the window is inactive, and what they set off run.
+        QSignalSpy frames(&scene.view, &QQuickWindow::afterAnimating);
+        for (int drawn = 0; drawn < 3; ++drawn) {
+            scene.view.update();
+            QVERIFY(frames.wait());
+        }
+        QCoreApplication::processEvents();
+        scene.view.requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), &scene.view);
+        QTRY_COMPARE(scene.focused(), focused);
     }
 
     // Focus that rests on no control goes to the first control that shows, once the window has

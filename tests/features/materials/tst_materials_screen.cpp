@@ -24,7 +24,7 @@
 #include "resumes/data/resume_import_pending_store.h"
 #include "resumes/data/resume_import_repository.h"
 #include "resumes/import/resume_import_coordinator.h"
-#include "qml/layout/keyboard_focus_keeper.h"
+#include "qml/accessibility/keyboard_focus_keeper.h"
 #include "storage/shared_preferences_service.h"
 
 #include "in_memory_secure_token_store.h"

@@ -20,8 +20,8 @@
 #include "navigation/route_page.h"
 #include "qml/dialogs/file_open_dialog.h"
 #include "qml/display_settings.h"
-#include "qml/layout/keyboard_focus_keeper.h"
-#include "qml/layout/page_reading.h"
+#include "qml/accessibility/keyboard_focus_keeper.h"
+#include "qml/accessibility/page_reading.h"
 #include "qml/notifications/notification_manager.h"
 
 #include <QMimeData>

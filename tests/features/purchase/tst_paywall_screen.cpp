@@ -5,7 +5,7 @@
 #include "paywall_harness.h"
 #include "suite_main.h"
 
-#include "qml/layout/modal_reach.h"
+#include "qml/accessibility/modal_reach.h"
 #include "qml_modules.h"
 
 #include <QImage>

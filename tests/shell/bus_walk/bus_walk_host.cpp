@@ -55,7 +55,7 @@
 #include "painted_texts.h"
 #include "qml_modules.h"
 
-#include "qml/layout/modal_reach.h"
+#include "qml/accessibility/modal_reach.h"
 
 #include <QCommandLineParser>
 #include <QFile>

@@ -14,7 +14,9 @@ the scene before it left it), and its steps are keys typed into the window:
                          `row`: what Orca speaks from then on is judged);
   Window(TITLE)          the keyboard given to the window of that title once it shows (the
                          captcha's, a program of its own; the application's again after it):
-                         the session has no window manager to do so;
+                         the session has no window manager to do so (program=ARGV: that
+                         program started first, and ended with the scene: another program's
+                         window the user switches to);
   SetFocus(NAME, ROLE)   the focus put on a control over the bus, as a reader's user puts it
                          there (its SetFocus action), for a control no key reaches;
   Skip(TARGET)           a dialog that may open by itself skipped by Return on TARGET, reached
@@ -106,6 +108,9 @@ class Window:
     row: str = None
     says: list = field(default_factory=list)
     not_says: list = field(default_factory=list)
+    # A program started first, whose window that is (another program the user switches to); it
+    # ends with its scene.
+    program: list = None
 
 
 @dataclass
@@ -496,6 +501,28 @@ TOLD_BACK_FROM_LIVE = Scene('back from the live page', [
         says=[r'^开始面试 push button'], not_says=[r'^高级模式\b']),
 ], group='told')
 
+# Another program the user switches to (the meeting the interview runs in): an X window of its own.
+OTHER_PROGRAM = 'meeting'
+
+# The keyboard stays where the user left it across a switch to another program's window and back:
+# in the live page's question field with what was typed there, and what is typed then lands in it
+# (not on 返回, where a Space asks to end the session).
+TOLD_WINDOW_SWITCH = Scene('the live page across a switch to another program', [
+    Reset('/'),
+    Ask('points 1200'),
+    TabTo(r'^开始面试 push button'),
+    Key('Return'),
+    Skip(r'^跳过检测 push button'),
+    TabTo(r'^输入问题 text'),
+    Type('ca'),
+    Window(OTHER_PROGRAM, program=['xmessage', '-title', OTHER_PROGRAM, '-geometry', '+0+0', 'the meeting']),
+    Window('砺言', row='back from another program\'s window, the keyboard is in the question field, not on 返回',
+           says=[r'^输入问题 text'], not_says=[r'^返回 push button']),
+    Type('p'),
+    Key('shift+Home', row='what is typed after the return lands in the question field: it reads "cap"',
+        says=[r'\bcap\b'], not_says=[r'^返回 push button', r'结束面试']),
+], group='told')
+
 TOLD_PAYWALL = Scene('the paywall\'s 继续', [
     Reset('/'),
     TabTo(r'^购买 push button', back=True),
@@ -682,4 +709,4 @@ SCENES = [HOME_ACCOUNT, MATERIALS_DRAWER, SETTINGS, SIGN_OUT, LANDING, SIGN_IN_T
           # After the demo account's other pages: it takes the account through the first-run flow.
           TOLD_ONBOARDING,
           TOLD_CARDS,
-          TOLD_LIVE, TOLD_TOAST, TOLD_BACK_FROM_LIVE, TOLD_PAYWALL]
+          TOLD_LIVE, TOLD_TOAST, TOLD_BACK_FROM_LIVE, TOLD_WINDOW_SWITCH, TOLD_PAYWALL]

@@ -256,6 +256,8 @@ class Walk:
         self.reset_mark = None
         # The mark and key of the last step that typed a key (or waited for a card).
         self.last = 0, None
+        # The programs a scene's Window steps started (other programs' windows), ended with it.
+        self.programs = []
 
     def count(self, failed=False):
         self.rows[self.group] = self.rows.get(self.group, 0) + 1
@@ -393,6 +395,8 @@ class Walk:
         window manager to give it to a window that opens); what Orca says of it waited for, or
         with a `row`, judged."""
         self.alive()
+        if step.program:
+            self.programs.append(subprocess.Popen(step.program, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         self.speech.wait_quiet()
         mark = len(self.speech.spoken)
         self.focus_window(step.title)
@@ -513,6 +517,13 @@ class Walk:
                 print(f'    Orca said: {spoken}', flush=True)
 
     def run(self, scene):
+        try:
+            self.run_steps(scene)
+        finally:
+            while self.programs:
+                stop(self.programs.pop())
+
+    def run_steps(self, scene):
         self.scene = scene.name
         self.group = scene.group
         self.host.step = f'{scene.group}: {scene.name}'

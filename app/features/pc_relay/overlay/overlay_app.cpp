@@ -2,7 +2,7 @@
 
 #include "overlay_content_view_model.h"
 #include "pc_relay_qml.h"
-#include "qml/accessible_actions.h"
+#include "qml/accessibility/accessible_actions.h"
 #include "qml/theme/app_theme.h"
 
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "page_reading.h"
 
-#include "qml/accessible_texts.h"
-#include "qml/layout/modal_reach.h"
+#include "qml/accessibility/accessible_texts.h"
+#include "qml/accessibility/modal_reach.h"
 
 #include <QAccessible>
 #include <QMetaType>

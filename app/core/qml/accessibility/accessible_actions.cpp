@@ -1,10 +1,10 @@
 #include "accessible_actions.h"
 
 #include "l10n/localization.h"
-#include "qml/accessible_forwarding.h"
-#include "qml/accessible_lists.h"
-#include "qml/accessible_texts.h"
-#include "qml/layout/modal_reach.h"
+#include "qml/accessibility/accessible_forwarding.h"
+#include "qml/accessibility/accessible_lists.h"
+#include "qml/accessibility/accessible_texts.h"
+#include "qml/accessibility/modal_reach.h"
 
 #include <QAccessible>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "accessible_lists.h"
 
-#include "qml/accessible_forwarding.h"
-#include "qml/accessible_texts.h"
+#include "qml/accessibility/accessible_forwarding.h"
+#include "qml/accessibility/accessible_texts.h"
 
 #include <QAccessible>
 #include <QHash>
