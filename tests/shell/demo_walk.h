@@ -100,6 +100,9 @@ struct DemoWalk {
     std::unique_ptr<QQuickView> window = std::make_unique<QQuickView>();
     QQuickView &view = *window;
     AppRoot *root = nullptr;
+    // Whether the local cloud also serves the version document (Home's announcement and update
+    // notices); else its host is unreachable and Home shows none of them.
+    bool servesVersionDocument = false;
 
     explicit DemoWalk(DemoData data = DemoData::full)
     {
@@ -141,6 +144,9 @@ struct DemoWalk {
     {
         AppEnvironment environment = environmentOver(cloud, folder.path(), tokens);
         environment.hostMessenger = &channels.app();
+        if (servesVersionDocument) {
+            environment.versionHost = QUrl(cloud.origin() + QStringLiteral("/"));
+        }
         environment.urlLauncher = [opened = openedUrls] { return std::make_unique<RecordedUrls>(opened); };
         return startApplication(view, environment, root);
     }

@@ -29,11 +29,13 @@
 #include <QPointer>
 #include <QQuickTextDocument>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <optional>
+#include <utility>
 
 using namespace vq;
 using namespace vq::test;
@@ -629,6 +631,85 @@ private:
     QByteArray m_oldHome;
     bool m_ready = false;
 };
+
+// What a screen reader is told of the notifications in a window: a reader announces a
+// notification each time its node shows (Qt sends AT-SPI's "showing" state as the item becomes
+// visible, also where only what holds it was hidden and shown again), by the name it reads from
+// the node a moment later. Each time a watched notification's item becomes visible is one
+// telling; one that becomes visible outside any window (its holder destroyed under it, as a page
+// goes) is told by a name the reader no longer finds: "notification." with nothing after it.
+// `watch` looks for the notifications the window holds, shown or not; `heard` watches those made
+// since.
+class ToldNotices
+{
+public:
+    explicit ToldNotices(QQuickWindow &window)
+        : m_window(window)
+    {
+        watch();
+    }
+
+    void watch()
+    {
+        const std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(item);
+            if (node && node->role() == QAccessible::Notification && !m_watched.contains(item)) {
+                m_watched.insert(item);
+                QObject::connect(item, &QQuickItem::visibleChanged, &m_context, [this, item] {
+                    if (item->isVisible()) {
+                        m_shown.append({QPointer<QQuickItem>(item), item->window() != nullptr});
+                    }
+                });
+                QObject::connect(item, &QObject::destroyed, &m_context, [this, item] { m_watched.remove(item); });
+            }
+            const QList<QQuickItem *> children = item->childItems();
+            for (QQuickItem *child : children) {
+                visit(child);
+            }
+        };
+        visit(m_window.contentItem()->parentItem() ? m_window.contentItem()->parentItem() : m_window.contentItem());
+    }
+    // What the reader heard since the last call: "notification NAME" for each telling.
+    QStringList heard()
+    {
+        QStringList heard;
+        for (const auto &[item, inWindow] : std::as_const(m_shown)) {
+            QAccessibleInterface *node = item && inWindow ? QAccessible::queryAccessibleInterface(item) : nullptr;
+            heard << (node ? QStringLiteral("notification ") + node->text(QAccessible::Name) : QStringLiteral("notification."));
+        }
+        m_shown.clear();
+        watch();
+        return heard;
+    }
+
+private:
+    QQuickWindow &m_window;
+    QObject m_context;
+    QSet<QQuickItem *> m_watched;
+    QList<std::pair<QPointer<QQuickItem>, bool>> m_shown;
+};
+
+// Has the application start in English: its stored language before its start.
+bool storeLanguageEnglish(DemoWalk &walk)
+{
+    QFile preferences(walk.folder.filePath(QLatin1String(JsonFilePreferencesStore::fileName)));
+    return preferences.open(QIODevice::WriteOnly)
+           && preferences.write(QJsonDocument(QJsonObject{{QStringLiteral("app_locale"), QStringLiteral("en")}}).toJson(QJsonDocument::Compact)) > 0;
+}
+
+// The demo account with under two minutes of a session's points, charged slowly enough not to run
+// out meanwhile: a session starts with the low balance's top card.
+bool lowerDemoBalance(DemoWalk &walk)
+{
+    auto &users = walk.cloud.area<FakeUserCloud>();
+    const auto account = users.accountOfPhone(kDemoPhone);
+    if (!account) {
+        return false;
+    }
+    users.addPoints(account->userId, 15 - account->point);
+    playInterviewsScripted(walk.cloud, 1, 0.0);
+    return true;
+}
 
 } // namespace
 
@@ -3294,6 +3375,128 @@ private Q_SLOTS:
         }
         QCOMPARE(tellings(), expected);
         QVERIFY(endLiveSession(walk));
+    }
+
+    // A notice is told once, and a page that goes tells nothing of it: opening the paywall from a
+    // session's top card (the live page beneath it hidden and shown again) tells none of the
+    // session's questions and answers again; leaving the live page tells nothing (Qt shows each
+    // node of a page going, unparented under it, as a nameless notification); back on Home, its
+    // announcement is not told again.
+    void aToldNoticeIsToldOnce()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(lowerDemoBalance(walk));
+        walk.servesVersionDocument = true;
+        QVERIFY(walk.startAtHome());
+        QQuickItem *banner = nullptr;
+        WALK_TRY_VERIFY((banner = walk.item("home-banner")));
+        ToldNotices told(walk.view);
+        // What the reader was told again at each step, as it heard it.
+        QStringList toldAgain;
+        const auto step = [&told, &toldAgain](const QString &name) {
+            for (const QString &heard : told.heard()) {
+                toldAgain << name + QStringLiteral(": ") + heard.left(40).replace(u'\n', u' ');
+            }
+        };
+        QVERIFY(actOn(walk.waitFor("start-interview"), kPress));
+        QVERIFY(actOn(walk.waitFor("sound-check-skip"), kPress));
+        QVERIFY(walk.waitFor("interview-screen"));
+        walk.sendSystemAudio();
+        QQuickItem *card = walk.waitFor("top-notification-card");
+        QVERIFY(card);
+        // The script's three questions and their answers, told.
+        WALK_TRY_COMPARE(toldBy(walk.item("spoken-notices")).size(), 6);
+        told.heard();
+
+        QAccessibleInterface *buy = findAccessibleUnder(accessibleNodeOf(card), [](QAccessibleInterface *node) {
+            return node->role() == QAccessible::Button && node->text(QAccessible::Name) == QStringLiteral("购买点数");
+        });
+        QVERIFY(buy);
+        buy->actionInterface()->doAction(kPress);
+        WALK_TRY_VERIFY(walk.item("paywall-plans-step") && walk.settled());
+        step(QStringLiteral("the paywall opened"));
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!walk.item("paywall-plans-step") && walk.settled());
+        step(QStringLiteral("the paywall closed"));
+
+        QVERIFY(endLiveSession(walk));
+        QVERIFY(actOn(walk.waitFor("desktop-back"), kPress));
+        WALK_TRY_VERIFY(walk.location() == QStringLiteral("/") && walk.item("home-screen") && walk.settled() && !walk.item("interview-screen"));
+        step(QStringLiteral("back on Home"));
+        QVERIFY2(toldAgain.isEmpty(), qPrintable(toldAgain.join(u'\n')));
+        QVERIFY(walk.item("home-banner"));
+    }
+
+    // The texts only a reader gets are in the app's language: in the English app, the live
+    // session's notices of a typed question and of its answer, a top card's hint of F6, the
+    // current sign-in method, a page a key chose on the sidebar, and a disclosure that is closed.
+    void readerTextsInTheAppsLanguage_data()
+    {
+        QTest::addColumn<QString>("screen");
+        // What of it the reader gets: "notices" (the live session's, after a typed question),
+        // "card" (the top card's description), "page notice" (after Return on the sidebar's
+        // 设置), or "description:NAME" (the control's description).
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("a typed question's notice") << QStringLiteral("live session") << QStringLiteral("notices")
+                                                   << QStringLiteral("^Question 4: CAP$");
+        QTest::newRow("its answer's notice") << QStringLiteral("live session") << QStringLiteral("notices")
+                                             << QStringLiteral("^Answer to question 4: 关于「CAP」");
+        QTest::newRow("a top card's F6 hint") << QStringLiteral("live session") << QStringLiteral("card")
+                                              << QStringLiteral("\\. Press F6 to go to \"Buy points\"\\.$");
+        QTest::newRow("the current sign-in method") << QStringLiteral("sign-in") << QStringLiteral("description:login-mode-sms")
+                                                    << QStringLiteral("^Current sign-in method: phone number and SMS code$");
+        QTest::newRow("a page chosen by a key") << QStringLiteral("Home") << QStringLiteral("page notice")
+                                                << QStringLiteral("^Current page: Settings$");
+        QTest::newRow("a closed disclosure") << QStringLiteral("job") << QStringLiteral("description:jd-analysis-v2-original-jd-toggle")
+                                             << QStringLiteral("^Collapsed$");
+    }
+    void readerTextsInTheAppsLanguage()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, reading);
+        QFETCH(QString, pattern);
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(storeLanguageEnglish(walk));
+        if (reading == QLatin1String("card")) {
+            QVERIFY(lowerDemoBalance(walk));
+        }
+        QVERIFY(openScreen(walk, screen));
+        QStringList read;
+        if (reading == QLatin1String("notices")) {
+            QQuickItem *field = walk.item("desktop-input-field");
+            QVERIFY(field);
+            field->forceActiveFocus(Qt::TabFocusReason);
+            for (const char letter : {'C', 'A', 'P'}) {
+                QTest::keyClick(&walk.view, letter);
+            }
+            QTest::keyClick(&walk.view, Qt::Key_Return);
+            // Once the answer is told (its text is the cloud's, in any language).
+            WALK_TRY_VERIFY((read = toldBy(walk.item("spoken-notices"))).join(u'\n').contains(QStringLiteral("关于「CAP」")));
+        } else if (reading == QLatin1String("card")) {
+            QQuickItem *card = walk.waitFor("top-notification-card");
+            QVERIFY(card);
+            read << accessibleOf(card)->text(QAccessible::Description);
+        } else if (reading == QLatin1String("page notice")) {
+            QQuickItem *settings = walk.item("sidebar-entry-/settings");
+            QVERIFY(settings);
+            settings->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(&walk.view, Qt::Key_Return);
+            QVERIFY(settledAt(walk, "settings-row-language"));
+            read = toldBy(walk.item("sidebar-page-notice"));
+        } else {
+            QQuickItem *control = walk.waitFor(qPrintable(reading.mid(reading.indexOf(u':') + 1)));
+            QVERIFY(control);
+            read << accessibleOf(control)->text(QAccessible::Description);
+        }
+        const QRegularExpression expected(pattern);
+        QVERIFY2(std::any_of(read.cbegin(), read.cend(), [&expected](const QString &text) { return expected.match(text).hasMatch(); }),
+                 qPrintable(QStringLiteral("no text read matches %1; read:\n%2").arg(pattern, read.join(u'\n'))));
+        if (screen == QLatin1String("live session")) {
+            QVERIFY(endLiveSession(walk));
+        }
     }
 
     // A knowledge-base entry reads its question and answer; leaving its editor with a change
