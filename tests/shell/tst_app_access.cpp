@@ -22,6 +22,7 @@
 #include "storage/json_file_preferences_store.h"
 #include "suite_main.h"
 
+#include <QAbstractItemModel>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -206,7 +207,7 @@ bool settledAt(DemoWalk &walk, const char *item)
 // From the landing screen through the sign-in screen's code request for +86 13900139000 (the
 // captcha passes at once) to where the code is typed, `codeEntry`, in a window of `size` (or the
 // walk's own): false when it never came.
-bool openCodeEntry(DemoWalk &walk, std::optional<QSize> size, const char *codeEntry)
+bool openCodeEntry(DemoWalk &walk, std::optional<QSize> size, const char *codeEntry, const QString &phone = QStringLiteral("13900139000"))
 {
     if (!walk.start()) {
         return false;
@@ -220,7 +221,7 @@ bool openCodeEntry(DemoWalk &walk, std::optional<QSize> size, const char *codeEn
         });
     });
     return settledAt(walk, "landing-start") && actOn(walk.item("landing-start"), kPress) && settledAt(walk, "phone-field")
-           && walk.item("phone-field")->setProperty("text", QStringLiteral("13900139000")) && QTest::qWaitFor([&walk] {
+           && walk.item("phone-field")->setProperty("text", phone) && QTest::qWaitFor([&walk] {
                   QQuickItem *send = walk.item("get-code-button");
                   return send && send->isEnabled();
               }, kPatience)
@@ -250,6 +251,24 @@ bool openScreen(DemoWalk &walk, const QString &screen)
         }
         walk.signInFromLanding();
         return !QTest::currentTestFailed() && settledAt(walk, "home-screen");
+    }
+    if (screen == QLatin1String("signed in by code")) {
+        // Through the sign-in screen by a code (the demo account's number), typed into its field
+        // and sent by Return, as its user does: the focus was in the field, on the page that goes.
+        if (!openCodeEntry(walk, std::nullopt, "expanded-code-step", QStringLiteral("13800138000"))) {
+            return false;
+        }
+        if (!QTest::qWaitForWindowActive(&walk.view) || !QTest::qWaitFor([&walk] {
+                QQuickItem *field = walk.view.activeFocusItem();
+                return field && accessibleOf(field)->role() == QAccessible::EditableText;
+            }, kPatience)) {
+            return false;
+        }
+        for (const char digit : {'2', '4', '6', '8', '1', '0'}) {
+            QTest::keyClick(&walk.view, digit);
+        }
+        QTest::keyClick(&walk.view, Qt::Key_Return);
+        return settledAt(walk, "home-screen");
     }
     if (screen == QLatin1String("wide code step")) {
         // A desktop's width: the code is typed in the sign-in card's own step.
@@ -1478,6 +1497,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::newRow("after sign-in") << QStringLiteral("signed in") << 1280 << QStringList() << QStringLiteral("home-screen")
                                        << QStringLiteral("下一场面试");
+        QTest::newRow("after sign-in by code") << QStringLiteral("signed in by code") << 1280 << QStringList() << QStringLiteral("home-screen")
+                                               << QStringLiteral("下一场面试");
         QTest::newRow("字体") << QStringLiteral("settings") << 1280 << QStringList{QStringLiteral("settings-row-font-size")}
                             << QStringLiteral("font-size-screen") << QStringLiteral("字体");
         QTest::newRow("账号与安全") << QStringLiteral("settings") << 1280 << QStringList{QStringLiteral("settings-row-account-security")}
@@ -1815,11 +1836,17 @@ private Q_SLOTS:
                                              << QStringLiteral("2 of 3");
         QTest::newRow("materials, job") << QStringLiteral("materials") << QStringList() << QStringLiteral("materials-jd-701") << QStringLiteral("3 of 3");
         QTest::newRow("job page, its list") << QStringLiteral("job") << QStringList() << QStringLiteral("jd-analysis-attempt-703") << QStringLiteral("1 of 3");
+        // Home's job picker (添加岗位) lists the finished analyses.
+        const QStringList jobs{QStringLiteral("job-row-action")};
+        QTest::newRow("job picker, first") << QStringLiteral("Home") << jobs << QStringLiteral("jd-row-0") << QStringLiteral("1 of 2");
+        QTest::newRow("job picker, second") << QStringLiteral("Home") << jobs << QStringLiteral("jd-row-1") << QStringLiteral("2 of 2");
         // A choice among the choices of its group, whatever stands between them.
         QTest::newRow("sidebar, 主页") << QStringLiteral("Home") << QStringList() << QStringLiteral("sidebar-entry-/") << QStringLiteral("1 of 4");
         QTest::newRow("sidebar, 设置") << QStringLiteral("Home") << QStringList() << QStringLiteral("sidebar-entry-/settings") << QStringLiteral("4 of 4");
         QTest::newRow("高级模式") << QStringLiteral("Home") << QStringList() << QStringLiteral("mode-0") << QStringLiteral("1 of 2");
         QTest::newRow("答案在, 手机上看") << QStringLiteral("Home") << QStringList() << QStringLiteral("surface-1") << QStringLiteral("2 of 2");
+        QTest::newRow("paywall, 1000 点") << QStringLiteral("paywall") << QStringList() << QStringLiteral("plan-card-0") << QStringLiteral("1 of 3");
+        QTest::newRow("paywall, 10000 点") << QStringLiteral("paywall") << QStringList() << QStringLiteral("plan-card-2") << QStringLiteral("3 of 3");
     }
     void rowsArePlacedAmongTheRowsOfTheirList()
     {
@@ -2985,6 +3012,37 @@ private Q_SLOTS:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
+    // The paywall's packs are one choice: each reads as a radio button, the pack drawn chosen
+    // (3000 点) checked; Space on another chooses it, which then reads checked, and the keyboard
+    // stays on it (the packs are not made anew by a choice).
+    void paywallPacksReadAsAChoiceOfOne()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("paywall")));
+        QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+        const auto states = [&walk] {
+            QStringList read;
+            for (const char *name : {"plan-card-0", "plan-card-1", "plan-card-2"}) {
+                QAccessibleInterface *node = accessibleOf(walk.item(name));
+                read << (node ? QStringLiteral("%1 %2 %3")
+                                    .arg(QString::fromLatin1(name), QString::fromLatin1(QMetaEnum::fromType<QAccessible::Role>().valueToKey(node->role())),
+                                         node->state().checked ? QStringLiteral("checked") : QStringLiteral("not checked"))
+                              : QString::fromLatin1(name) + QStringLiteral(" has no node"));
+            }
+            return read;
+        };
+        QCOMPARE(states(), (QStringList{QStringLiteral("plan-card-0 RadioButton not checked"), QStringLiteral("plan-card-1 RadioButton checked"),
+                                        QStringLiteral("plan-card-2 RadioButton not checked")}));
+        const QPointer<QQuickItem> pack = walk.item("plan-card-0");
+        QVERIFY(accessibleOf(pack)->text(QAccessible::Name).startsWith(QStringLiteral("1000 点")));
+        pack->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&walk.view, Qt::Key_Space);
+        WALK_TRY_COMPARE(states(), (QStringList{QStringLiteral("plan-card-0 RadioButton checked"), QStringLiteral("plan-card-1 RadioButton not checked"),
+                                                QStringLiteral("plan-card-2 RadioButton not checked")}));
+        QVERIFY2(pack && walk.view.activeFocusItem() == pack, qPrintable(focusDescription(walk.view)));
+    }
+
     // A control describes the value it shows beside it: the settings' rows their values, Home's
     // "更换简历" the resume in use, the new password's field its rule, the eye button whether the
     // password shows.
@@ -3242,9 +3300,67 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(viewing.size(), 1);
-        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        // Return on another question shows it; the focus is back on the list's button, which
+        // reads the counter it draws: which question shows now.
+        const auto other = std::find_if(rows.cbegin(), rows.cend(), [](QQuickItem *question) { return !question->property("isSelected").toBool(); });
+        QVERIFY(other != rows.cend());
+        const int chosen = (*other)->property("index").toInt();
+        (*other)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&walk.view, Qt::Key_Return);
         WALK_TRY_VERIFY(!sheet->property("visible").toBool());
+        WALK_TRY_COMPARE(walk.view.activeFocusItem(), counter);
+        QQuickItem *drawn = walk.item("phone-question-counter-text");
+        QVERIFY(drawn);
+        QCOMPARE(drawn->property("text").toString(), QStringLiteral("%1 / %2").arg(chosen + 1).arg(rows.size()));
+        QCOMPARE(accessibleOf(counter)->text(QAccessible::Description), drawn->property("text").toString());
         walk.view.resize(1280, 720);
+        QVERIFY(endLiveSession(walk));
+    }
+
+    // The desktop's transcript (对话记录), which a sighted user reads beside the answer, is a stop
+    // of the Tab order after the question field: its newest line, read by who spoke and what was
+    // said, in a list named 对话记录; Up and Down go from line to line, and Tab goes on past it.
+    void desktopTranscriptIsReachedByKeyboard()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("live session")));
+        QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+        QObject *state = walk.item("interview-screen")->property("screenState").value<QObject *>();
+        QVERIFY(state);
+        auto *transcript = state->property("transcriptRows").value<QAbstractItemModel *>();
+        QVERIFY(transcript);
+        // Who spoke and what, as the transcript draws its lines.
+        const auto lineRead = [transcript](int index) {
+            const QHash<int, QByteArray> roles = transcript->roleNames();
+            const QModelIndex line = transcript->index(index, 0);
+            const QString speaker = transcript->data(line, roles.key("speaker")).toString();
+            return (speaker.isEmpty() ? QString() : speaker == QLatin1String("interviewer") ? QStringLiteral("面试官，") : QStringLiteral("你，"))
+                   + transcript->data(line, roles.key("lineText")).toString();
+        };
+        const auto focused = [&walk] {
+            QQuickItem *at = walk.view.activeFocusItem();
+            QAccessibleInterface *node = at ? accessibleOf(at) : nullptr;
+            return node ? node->text(QAccessible::Name) : focusDescription(walk.view);
+        };
+        WALK_TRY_VERIFY(transcript->rowCount() >= 2);
+        const int lines = transcript->rowCount();
+        walk.item("desktop-input-field")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&walk.view, Qt::Key_Tab);
+        QVERIFY2(focused() == lineRead(lines - 1), qPrintable(focused()));
+        QQuickItem *line = walk.view.activeFocusItem();
+        QVERIFY(isFocusedControl(line));
+        QAccessibleInterface *list = accessibleOf(line)->parent();
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->text(QAccessible::Name), QStringLiteral("对话记录"));
+        QTest::keyClick(&walk.view, Qt::Key_Up);
+        QVERIFY2(focused() == lineRead(lines - 2), qPrintable(focused()));
+        QTest::keyClick(&walk.view, Qt::Key_Down);
+        QVERIFY2(focused() == lineRead(lines - 1), qPrintable(focused()));
+        QTest::keyClick(&walk.view, Qt::Key_Tab);
+        QQuickItem *past = walk.view.activeFocusItem();
+        QVERIFY2(past && !walk.item("desktop-transcript-list")->isAncestorOf(past), qPrintable(focusDescription(walk.view)));
         QVERIFY(endLiveSession(walk));
     }
 
@@ -3755,12 +3871,12 @@ private Q_SLOTS:
         QVERIFY2(wrongOnLive.isEmpty(), qPrintable(wrongOnLive.join(u'\n')));
         const QStringList unnamedOnLive = unnamedNodes(walk.view.contentItem());
         QVERIFY2(unnamedOnLive.isEmpty(), qPrintable(QStringLiteral("Live screen:\n") + unnamedOnLive.join(u'\n')));
-        // The transcript reads who spoke and what was said; the answer reads as it is shown,
-        // without its Markdown.
+        // The transcript reads who spoke and what was said, line by line; the answer reads as it
+        // is shown, without its Markdown.
         QQuickItem *transcript = walk.waitFor("desktop-transcript-column");
         QVERIFY(transcript);
-        WALK_TRY_VERIFY(readsWholeText(transcript, QStringLiteral("你好，欢迎来面试。先请你简单做个自我介绍吧。")));
-        QStringList unreadOnLive = unreadTexts(transcript, {QStringLiteral("对话记录"), QStringLiteral("面试官")});
+        WALK_TRY_VERIFY(readsWholeText(transcript, QStringLiteral("面试官，你好，欢迎来面试。先请你简单做个自我介绍吧。")));
+        QStringList unreadOnLive = unreadTexts(transcript, {QStringLiteral("对话记录")});
         QVERIFY2(unreadOnLive.isEmpty(), qPrintable(unreadOnLive.join(u'\n')));
         QQuickItem *firstAnswer = walk.waitFor("desktop-answer-card");
         QVERIFY(firstAnswer);
