@@ -3344,10 +3344,12 @@ private Q_SLOTS:
             return node ? node->text(QAccessible::Name) : focusDescription(walk.view);
         };
         WALK_TRY_VERIFY(transcript->rowCount() >= 2);
-        const int lines = transcript->rowCount();
         walk.item("desktop-input-field")->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(&walk.view, Qt::Key_Tab);
-        QVERIFY2(focused() == lineRead(lines - 1), qPrintable(focused()));
+        // (A line that comes meanwhile becomes the newest; one that comes once the keyboard is in
+        // the list moves nothing.)
+        const int newest = transcript->rowCount() - 1;
+        QVERIFY2(focused() == lineRead(newest), qPrintable(focused()));
         QQuickItem *line = walk.view.activeFocusItem();
         QVERIFY(isFocusedControl(line));
         QAccessibleInterface *list = accessibleOf(line)->parent();
@@ -3355,9 +3357,9 @@ private Q_SLOTS:
         QCOMPARE(list->role(), QAccessible::List);
         QCOMPARE(list->text(QAccessible::Name), QStringLiteral("对话记录"));
         QTest::keyClick(&walk.view, Qt::Key_Up);
-        QVERIFY2(focused() == lineRead(lines - 2), qPrintable(focused()));
+        QVERIFY2(focused() == lineRead(newest - 1), qPrintable(focused()));
         QTest::keyClick(&walk.view, Qt::Key_Down);
-        QVERIFY2(focused() == lineRead(lines - 1), qPrintable(focused()));
+        QVERIFY2(focused() == lineRead(newest), qPrintable(focused()));
         QTest::keyClick(&walk.view, Qt::Key_Tab);
         QQuickItem *past = walk.view.activeFocusItem();
         QVERIFY2(past && !walk.item("desktop-transcript-list")->isAncestorOf(past), qPrintable(focusDescription(walk.view)));
@@ -3515,9 +3517,13 @@ private Q_SLOTS:
                 toldAgain << name + QStringLiteral(": ") + heard.left(40).replace(u'\n', u' ');
             }
         };
-        QVERIFY(actOn(walk.waitFor("start-interview"), kPress));
-        QVERIFY(actOn(walk.waitFor("sound-check-skip"), kPress));
-        QVERIFY(walk.waitFor("interview-screen"));
+        // The start acts once Home's settings are in.
+        QVERIFY(settledAt(walk, "start-interview"));
+        QQuickItem *start = walk.item("start-interview");
+        WALK_TRY_VERIFY(start->isEnabled());
+        QVERIFY(actOn(start, kPress));
+        QVERIFY(settledAt(walk, "sound-check-skip") && actOn(walk.item("sound-check-skip"), kPress));
+        QVERIFY(settledAt(walk, "interview-screen"));
         walk.sendSystemAudio();
         QQuickItem *card = walk.waitFor("top-notification-card");
         QVERIFY(card);
