@@ -696,15 +696,15 @@ TOLD_PAYWALL_PACKS = Scene('the paywall\'s packs', [
 ], group='told')
 
 # Home's job picker (添加岗位) places each job among the finished analyses it lists (the demo's
-# two), not among the nodes of the dialog.
+# two, and those the first-run flow made before it), not among the nodes of the dialog.
 TOLD_JOB_PICKER = Scene('Home\'s job picker', [
     Reset('/'),
     TabTo(r'^添加岗位 push button'),
     Key('Return'),
-    Key('Tab', row='the job picker\'s first job reads 1 of its 2 jobs',
-        says=[at((1, 2))], not_says=[r'\b\d+ of (?!2\b)\d+\b']),
-    Key('Tab', row='the picker\'s second job reads 2 of 2',
-        says=[at((2, 2))], not_says=[r'\b\d+ of (?!2\b)\d+\b']),
+    Key('Tab', row='the job picker\'s first job reads 1 of its jobs',
+        says=[r'\b1 of [2-9]\b']),
+    Key('Tab', row='the picker\'s second job reads 2 of its jobs',
+        says=[r'\b2 of [2-9]\b']),
     Key('Escape'),
 ], group='told')
 
