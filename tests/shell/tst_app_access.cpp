@@ -3025,21 +3025,25 @@ private Q_SLOTS:
             QStringList read;
             for (const char *name : {"plan-card-0", "plan-card-1", "plan-card-2"}) {
                 QAccessibleInterface *node = accessibleOf(walk.item(name));
+                // Checked and selected both: a reader speaks the new state of a focused radio
+                // button as it becomes selected.
+                const bool chosen = node && node->state().checked && node->state().selected;
+                const bool unchosen = node && !node->state().checked && !node->state().selected && node->state().selectable;
                 read << (node ? QStringLiteral("%1 %2 %3")
                                     .arg(QString::fromLatin1(name), QString::fromLatin1(QMetaEnum::fromType<QAccessible::Role>().valueToKey(node->role())),
-                                         node->state().checked ? QStringLiteral("checked") : QStringLiteral("not checked"))
+                                         chosen ? QStringLiteral("chosen") : unchosen ? QStringLiteral("not chosen") : accessibleSummary(node))
                               : QString::fromLatin1(name) + QStringLiteral(" has no node"));
             }
             return read;
         };
-        QCOMPARE(states(), (QStringList{QStringLiteral("plan-card-0 RadioButton not checked"), QStringLiteral("plan-card-1 RadioButton checked"),
-                                        QStringLiteral("plan-card-2 RadioButton not checked")}));
+        QCOMPARE(states(), (QStringList{QStringLiteral("plan-card-0 RadioButton not chosen"), QStringLiteral("plan-card-1 RadioButton chosen"),
+                                        QStringLiteral("plan-card-2 RadioButton not chosen")}));
         const QPointer<QQuickItem> pack = walk.item("plan-card-0");
         QVERIFY(accessibleOf(pack)->text(QAccessible::Name).startsWith(QStringLiteral("1000 点")));
         pack->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(&walk.view, Qt::Key_Space);
-        WALK_TRY_COMPARE(states(), (QStringList{QStringLiteral("plan-card-0 RadioButton checked"), QStringLiteral("plan-card-1 RadioButton not checked"),
-                                                QStringLiteral("plan-card-2 RadioButton not checked")}));
+        WALK_TRY_COMPARE(states(), (QStringList{QStringLiteral("plan-card-0 RadioButton chosen"), QStringLiteral("plan-card-1 RadioButton not chosen"),
+                                                QStringLiteral("plan-card-2 RadioButton not chosen")}));
         QVERIFY2(pack && walk.view.activeFocusItem() == pack, qPrintable(focusDescription(walk.view)));
     }
 
@@ -3360,9 +3364,54 @@ private Q_SLOTS:
         QVERIFY2(focused() == lineRead(newest - 1), qPrintable(focused()));
         QTest::keyClick(&walk.view, Qt::Key_Down);
         QVERIFY2(focused() == lineRead(newest), qPrintable(focused()));
+        QTest::keyClick(&walk.view, Qt::Key_Up);
         QTest::keyClick(&walk.view, Qt::Key_Tab);
         QQuickItem *past = walk.view.activeFocusItem();
         QVERIFY2(past && !walk.item("desktop-transcript-list")->isAncestorOf(past), qPrintable(focusDescription(walk.view)));
+        // Left from an older line, the list's stop is on its newest line again.
+        QTest::keyClick(&walk.view, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY2(focused() == lineRead(transcript->rowCount() - 1), qPrintable(focused()));
+        QVERIFY(endLiveSession(walk));
+    }
+
+    // A sighted user reading the transcript's older lines keeps them in view as new lines come:
+    // the list follows its end only while the user is there (the keyboard's stop moving to the
+    // newest line moves nothing on show).
+    void desktopTranscriptStaysWhereItsUserReads()
+    {
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("live session")));
+        // Short, so that the transcript runs past its view.
+        walk.view.resize(1000, 360);
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        QQuickItem *list = walk.waitFor("desktop-transcript-list");
+        QVERIFY(list);
+        QObject *follow = walk.item("desktop-transcript-column")->findChild<QObject *>(QStringLiteral("desktop-transcript-follow"));
+        QVERIFY(follow);
+        const auto contentY = [list] { return list->property("contentY").toReal(); };
+        WALK_TRY_VERIFY(list->property("contentHeight").toReal() > list->height() + 150 && !follow->property("scrolling").toBool());
+        walk.item("desktop-input-field")->forceActiveFocus(Qt::TabFocusReason);
+        // The user scrolls to the first lines.
+        const qreal top = list->property("originY").toReal();
+        QVERIFY(list->setProperty("contentY", top));
+        QVERIFY(!follow->property("following").toBool());
+        ScriptedInterviewer *interviewer = nullptr;
+        for (FakeInterviewSessionPeer *peer : walk.interviewSockets()) {
+            if (peer->isConnected() && peer->findChild<ScriptedInterviewer *>()) {
+                interviewer = peer->findChild<ScriptedInterviewer *>();
+            }
+        }
+        QVERIFY(interviewer);
+        auto *transcript = walk.item("interview-screen")->property("screenState").value<QObject *>()->property("transcriptRows").value<QAbstractItemModel *>();
+        QVERIFY(transcript);
+        const int lines = transcript->rowCount();
+        interviewer->ask(QStringLiteral("你为什么想离开现在的公司？"));
+        // The line has come, and the list has answered it (told of it below, or moved).
+        WALK_TRY_VERIFY(transcript->rowCount() > lines && (follow->property("pending").toBool() || contentY() != top));
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        QCOMPARE(contentY(), top);
+        QVERIFY(follow->property("pending").toBool());
+        walk.view.resize(1280, 720);
         QVERIFY(endLiveSession(walk));
     }
 
