@@ -111,6 +111,9 @@ struct DemoWalk {
     AppRoot *root = nullptr;
     // The application's desktop window client, while it lives.
     QPointer<QObject> windowClient;
+    // Whether the local cloud also serves the version document (Home's announcement and update
+    // notices); else its host is unreachable and Home shows none of them.
+    bool servesVersionDocument = false;
 
     explicit DemoWalk(DemoData data = DemoData::full)
     {
@@ -157,6 +160,9 @@ struct DemoWalk {
     {
         AppEnvironment environment = environmentOver(cloud, folder.path(), tokens);
         environment.hostMessenger = &channels.app();
+        if (servesVersionDocument) {
+            environment.versionHost = QUrl(cloud.origin() + QStringLiteral("/"));
+        }
         environment.urlLauncher = [opened = openedUrls] { return std::make_unique<RecordedUrls>(opened); };
         environment.clock = clock;
         const bool started = startApplication(view, environment, root);

@@ -22,6 +22,7 @@
 #include "storage/json_file_preferences_store.h"
 #include "suite_main.h"
 
+#include <QAbstractItemModel>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,11 +30,13 @@
 #include <QPointer>
 #include <QQuickTextDocument>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <optional>
+#include <utility>
 
 using namespace vq;
 using namespace vq::test;
@@ -204,7 +207,7 @@ bool settledAt(DemoWalk &walk, const char *item)
 // From the landing screen through the sign-in screen's code request for +86 13900139000 (the
 // captcha passes at once) to where the code is typed, `codeEntry`, in a window of `size` (or the
 // walk's own): false when it never came.
-bool openCodeEntry(DemoWalk &walk, std::optional<QSize> size, const char *codeEntry)
+bool openCodeEntry(DemoWalk &walk, std::optional<QSize> size, const char *codeEntry, const QString &phone = QStringLiteral("13900139000"))
 {
     if (!walk.start()) {
         return false;
@@ -218,7 +221,7 @@ bool openCodeEntry(DemoWalk &walk, std::optional<QSize> size, const char *codeEn
         });
     });
     return settledAt(walk, "landing-start") && actOn(walk.item("landing-start"), kPress) && settledAt(walk, "phone-field")
-           && walk.item("phone-field")->setProperty("text", QStringLiteral("13900139000")) && QTest::qWaitFor([&walk] {
+           && walk.item("phone-field")->setProperty("text", phone) && QTest::qWaitFor([&walk] {
                   QQuickItem *send = walk.item("get-code-button");
                   return send && send->isEnabled();
               }, kPatience)
@@ -248,6 +251,24 @@ bool openScreen(DemoWalk &walk, const QString &screen)
         }
         walk.signInFromLanding();
         return !QTest::currentTestFailed() && settledAt(walk, "home-screen");
+    }
+    if (screen == QLatin1String("signed in by code")) {
+        // Through the sign-in screen by a code (the demo account's number), typed into its field
+        // and sent by Return, as its user does: the focus was in the field, on the page that goes.
+        if (!openCodeEntry(walk, std::nullopt, "expanded-code-step", QStringLiteral("13800138000"))) {
+            return false;
+        }
+        if (!QTest::qWaitForWindowActive(&walk.view) || !QTest::qWaitFor([&walk] {
+                QQuickItem *field = walk.view.activeFocusItem();
+                return field && accessibleOf(field)->role() == QAccessible::EditableText;
+            }, kPatience)) {
+            return false;
+        }
+        for (const char digit : {'2', '4', '6', '8', '1', '0'}) {
+            QTest::keyClick(&walk.view, digit);
+        }
+        QTest::keyClick(&walk.view, Qt::Key_Return);
+        return settledAt(walk, "home-screen");
     }
     if (screen == QLatin1String("wide code step")) {
         // A desktop's width: the code is typed in the sign-in card's own step.
@@ -629,6 +650,85 @@ private:
     QByteArray m_oldHome;
     bool m_ready = false;
 };
+
+// What a screen reader is told of the notifications in a window: a reader announces a
+// notification each time its node shows (Qt sends AT-SPI's "showing" state as the item becomes
+// visible, also where only what holds it was hidden and shown again), by the name it reads from
+// the node a moment later. Each time a watched notification's item becomes visible is one
+// telling; one that becomes visible outside any window (its holder destroyed under it, as a page
+// goes) is told by a name the reader no longer finds: "notification." with nothing after it.
+// `watch` looks for the notifications the window holds, shown or not; `heard` watches those made
+// since.
+class ToldNotices
+{
+public:
+    explicit ToldNotices(QQuickWindow &window)
+        : m_window(window)
+    {
+        watch();
+    }
+
+    void watch()
+    {
+        const std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(item);
+            if (node && node->role() == QAccessible::Notification && !m_watched.contains(item)) {
+                m_watched.insert(item);
+                QObject::connect(item, &QQuickItem::visibleChanged, &m_context, [this, item] {
+                    if (item->isVisible()) {
+                        m_shown.append({QPointer<QQuickItem>(item), item->window() != nullptr});
+                    }
+                });
+                QObject::connect(item, &QObject::destroyed, &m_context, [this, item] { m_watched.remove(item); });
+            }
+            const QList<QQuickItem *> children = item->childItems();
+            for (QQuickItem *child : children) {
+                visit(child);
+            }
+        };
+        visit(m_window.contentItem()->parentItem() ? m_window.contentItem()->parentItem() : m_window.contentItem());
+    }
+    // What the reader heard since the last call: "notification NAME" for each telling.
+    QStringList heard()
+    {
+        QStringList heard;
+        for (const auto &[item, inWindow] : std::as_const(m_shown)) {
+            QAccessibleInterface *node = item && inWindow ? QAccessible::queryAccessibleInterface(item) : nullptr;
+            heard << (node ? QStringLiteral("notification ") + node->text(QAccessible::Name) : QStringLiteral("notification."));
+        }
+        m_shown.clear();
+        watch();
+        return heard;
+    }
+
+private:
+    QQuickWindow &m_window;
+    QObject m_context;
+    QSet<QQuickItem *> m_watched;
+    QList<std::pair<QPointer<QQuickItem>, bool>> m_shown;
+};
+
+// Has the application start in English: its stored language before its start.
+bool storeLanguageEnglish(DemoWalk &walk)
+{
+    QFile preferences(walk.folder.filePath(QLatin1String(JsonFilePreferencesStore::fileName)));
+    return preferences.open(QIODevice::WriteOnly)
+           && preferences.write(QJsonDocument(QJsonObject{{QStringLiteral("app_locale"), QStringLiteral("en")}}).toJson(QJsonDocument::Compact)) > 0;
+}
+
+// The demo account with under two minutes of a session's points, charged slowly enough not to run
+// out meanwhile: a session starts with the low balance's top card.
+bool lowerDemoBalance(DemoWalk &walk)
+{
+    auto &users = walk.cloud.area<FakeUserCloud>();
+    const auto account = users.accountOfPhone(kDemoPhone);
+    if (!account) {
+        return false;
+    }
+    users.addPoints(account->userId, 15 - account->point);
+    playInterviewsScripted(walk.cloud, 1, 0.0);
+    return true;
+}
 
 } // namespace
 
@@ -1397,6 +1497,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::newRow("after sign-in") << QStringLiteral("signed in") << 1280 << QStringList() << QStringLiteral("home-screen")
                                        << QStringLiteral("下一场面试");
+        QTest::newRow("after sign-in by code") << QStringLiteral("signed in by code") << 1280 << QStringList() << QStringLiteral("home-screen")
+                                               << QStringLiteral("下一场面试");
         QTest::newRow("字体") << QStringLiteral("settings") << 1280 << QStringList{QStringLiteral("settings-row-font-size")}
                             << QStringLiteral("font-size-screen") << QStringLiteral("字体");
         QTest::newRow("账号与安全") << QStringLiteral("settings") << 1280 << QStringList{QStringLiteral("settings-row-account-security")}
@@ -1797,11 +1899,17 @@ private Q_SLOTS:
                                              << QStringLiteral("2 of 3");
         QTest::newRow("materials, job") << QStringLiteral("materials") << QStringList() << QStringLiteral("materials-jd-701") << QStringLiteral("3 of 3");
         QTest::newRow("job page, its list") << QStringLiteral("job") << QStringList() << QStringLiteral("jd-analysis-attempt-703") << QStringLiteral("1 of 3");
+        // Home's job picker (添加岗位) lists the finished analyses.
+        const QStringList jobs{QStringLiteral("job-row-action")};
+        QTest::newRow("job picker, first") << QStringLiteral("Home") << jobs << QStringLiteral("jd-row-0") << QStringLiteral("1 of 2");
+        QTest::newRow("job picker, second") << QStringLiteral("Home") << jobs << QStringLiteral("jd-row-1") << QStringLiteral("2 of 2");
         // A choice among the choices of its group, whatever stands between them.
         QTest::newRow("sidebar, 主页") << QStringLiteral("Home") << QStringList() << QStringLiteral("sidebar-entry-/") << QStringLiteral("1 of 4");
         QTest::newRow("sidebar, 设置") << QStringLiteral("Home") << QStringList() << QStringLiteral("sidebar-entry-/settings") << QStringLiteral("4 of 4");
         QTest::newRow("高级模式") << QStringLiteral("Home") << QStringList() << QStringLiteral("mode-0") << QStringLiteral("1 of 2");
         QTest::newRow("答案在, 手机上看") << QStringLiteral("Home") << QStringList() << QStringLiteral("surface-1") << QStringLiteral("2 of 2");
+        QTest::newRow("paywall, 1000 点") << QStringLiteral("paywall") << QStringList() << QStringLiteral("plan-card-0") << QStringLiteral("1 of 3");
+        QTest::newRow("paywall, 10000 点") << QStringLiteral("paywall") << QStringList() << QStringLiteral("plan-card-2") << QStringLiteral("3 of 3");
     }
     void rowsArePlacedAmongTheRowsOfTheirList()
     {
@@ -2967,6 +3075,41 @@ private Q_SLOTS:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
+    // The paywall's packs are one choice: each reads as a radio button, the pack drawn chosen
+    // (3000 点) checked; Space on another chooses it, which then reads checked, and the keyboard
+    // stays on it (the packs are not made anew by a choice).
+    void paywallPacksReadAsAChoiceOfOne()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("paywall")));
+        QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+        const auto states = [&walk] {
+            QStringList read;
+            for (const char *name : {"plan-card-0", "plan-card-1", "plan-card-2"}) {
+                QAccessibleInterface *node = accessibleOf(walk.item(name));
+                // Checked and selected both: a reader speaks the new state of a focused radio
+                // button as it becomes selected.
+                const bool chosen = node && node->state().checked && node->state().selected;
+                const bool unchosen = node && !node->state().checked && !node->state().selected && node->state().selectable;
+                read << (node ? QStringLiteral("%1 %2 %3")
+                                    .arg(QString::fromLatin1(name), QString::fromLatin1(QMetaEnum::fromType<QAccessible::Role>().valueToKey(node->role())),
+                                         chosen ? QStringLiteral("chosen") : unchosen ? QStringLiteral("not chosen") : accessibleSummary(node))
+                              : QString::fromLatin1(name) + QStringLiteral(" has no node"));
+            }
+            return read;
+        };
+        QCOMPARE(states(), (QStringList{QStringLiteral("plan-card-0 RadioButton not chosen"), QStringLiteral("plan-card-1 RadioButton chosen"),
+                                        QStringLiteral("plan-card-2 RadioButton not chosen")}));
+        const QPointer<QQuickItem> pack = walk.item("plan-card-0");
+        QVERIFY(accessibleOf(pack)->text(QAccessible::Name).startsWith(QStringLiteral("1000 点")));
+        pack->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&walk.view, Qt::Key_Space);
+        WALK_TRY_COMPARE(states(), (QStringList{QStringLiteral("plan-card-0 RadioButton chosen"), QStringLiteral("plan-card-1 RadioButton not chosen"),
+                                                QStringLiteral("plan-card-2 RadioButton not chosen")}));
+        QVERIFY2(pack && walk.view.activeFocusItem() == pack, qPrintable(focusDescription(walk.view)));
+    }
+
     // A control describes the value it shows beside it: the settings' rows their values, Home's
     // "更换简历" the resume in use, the new password's field its rule, the eye button whether the
     // password shows.
@@ -3224,8 +3367,113 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(viewing.size(), 1);
-        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        // Return on another question shows it; the focus is back on the list's button, which
+        // reads the counter it draws: which question shows now.
+        const auto other = std::find_if(rows.cbegin(), rows.cend(), [](QQuickItem *question) { return !question->property("isSelected").toBool(); });
+        QVERIFY(other != rows.cend());
+        const int chosen = (*other)->property("index").toInt();
+        (*other)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&walk.view, Qt::Key_Return);
         WALK_TRY_VERIFY(!sheet->property("visible").toBool());
+        WALK_TRY_COMPARE(walk.view.activeFocusItem(), counter);
+        QQuickItem *drawn = walk.item("phone-question-counter-text");
+        QVERIFY(drawn);
+        QCOMPARE(drawn->property("text").toString(), QStringLiteral("%1 / %2").arg(chosen + 1).arg(rows.size()));
+        QCOMPARE(accessibleOf(counter)->text(QAccessible::Description), drawn->property("text").toString());
+        walk.view.resize(1280, 720);
+        QVERIFY(endLiveSession(walk));
+    }
+
+    // The desktop's transcript (对话记录), which a sighted user reads beside the answer, is a stop
+    // of the Tab order after the question field: its newest line, read by who spoke and what was
+    // said, in a list named 对话记录; Up and Down go from line to line, and Tab goes on past it.
+    void desktopTranscriptIsReachedByKeyboard()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("live session")));
+        QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+        QObject *state = walk.item("interview-screen")->property("screenState").value<QObject *>();
+        QVERIFY(state);
+        auto *transcript = state->property("transcriptRows").value<QAbstractItemModel *>();
+        QVERIFY(transcript);
+        // Who spoke and what, as the transcript draws its lines.
+        const auto lineRead = [transcript](int index) {
+            const QHash<int, QByteArray> roles = transcript->roleNames();
+            const QModelIndex line = transcript->index(index, 0);
+            const QString speaker = transcript->data(line, roles.key("speaker")).toString();
+            return (speaker.isEmpty() ? QString() : speaker == QLatin1String("interviewer") ? QStringLiteral("面试官，") : QStringLiteral("你，"))
+                   + transcript->data(line, roles.key("lineText")).toString();
+        };
+        const auto focused = [&walk] {
+            QQuickItem *at = walk.view.activeFocusItem();
+            QAccessibleInterface *node = at ? accessibleOf(at) : nullptr;
+            return node ? node->text(QAccessible::Name) : focusDescription(walk.view);
+        };
+        WALK_TRY_VERIFY(transcript->rowCount() >= 2);
+        walk.item("desktop-input-field")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&walk.view, Qt::Key_Tab);
+        // (A line that comes meanwhile becomes the newest; one that comes once the keyboard is in
+        // the list moves nothing.)
+        const int newest = transcript->rowCount() - 1;
+        QVERIFY2(focused() == lineRead(newest), qPrintable(focused()));
+        QQuickItem *line = walk.view.activeFocusItem();
+        QVERIFY(isFocusedControl(line));
+        QAccessibleInterface *list = accessibleOf(line)->parent();
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->text(QAccessible::Name), QStringLiteral("对话记录"));
+        QTest::keyClick(&walk.view, Qt::Key_Up);
+        QVERIFY2(focused() == lineRead(newest - 1), qPrintable(focused()));
+        QTest::keyClick(&walk.view, Qt::Key_Down);
+        QVERIFY2(focused() == lineRead(newest), qPrintable(focused()));
+        QTest::keyClick(&walk.view, Qt::Key_Up);
+        QTest::keyClick(&walk.view, Qt::Key_Tab);
+        QQuickItem *past = walk.view.activeFocusItem();
+        QVERIFY2(past && !walk.item("desktop-transcript-list")->isAncestorOf(past), qPrintable(focusDescription(walk.view)));
+        // Left from an older line, the list's stop is on its newest line again.
+        QTest::keyClick(&walk.view, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY2(focused() == lineRead(transcript->rowCount() - 1), qPrintable(focused()));
+        QVERIFY(endLiveSession(walk));
+    }
+
+    // A sighted user reading the transcript's older lines keeps them in view as new lines come:
+    // the list follows its end only while the user is there (the keyboard's stop moving to the
+    // newest line moves nothing on show).
+    void desktopTranscriptStaysWhereItsUserReads()
+    {
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("live session")));
+        // Short, so that the transcript runs past its view.
+        walk.view.resize(1000, 360);
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        QQuickItem *list = walk.waitFor("desktop-transcript-list");
+        QVERIFY(list);
+        QObject *follow = walk.item("desktop-transcript-column")->findChild<QObject *>(QStringLiteral("desktop-transcript-follow"));
+        QVERIFY(follow);
+        const auto contentY = [list] { return list->property("contentY").toReal(); };
+        WALK_TRY_VERIFY(list->property("contentHeight").toReal() > list->height() + 150 && !follow->property("scrolling").toBool());
+        walk.item("desktop-input-field")->forceActiveFocus(Qt::TabFocusReason);
+        // The user scrolls to the first lines.
+        const qreal top = list->property("originY").toReal();
+        QVERIFY(list->setProperty("contentY", top));
+        QVERIFY(!follow->property("following").toBool());
+        ScriptedInterviewer *interviewer = nullptr;
+        for (FakeInterviewSessionPeer *peer : walk.interviewSockets()) {
+            if (peer->isConnected() && peer->findChild<ScriptedInterviewer *>()) {
+                interviewer = peer->findChild<ScriptedInterviewer *>();
+            }
+        }
+        QVERIFY(interviewer);
+        auto *transcript = walk.item("interview-screen")->property("screenState").value<QObject *>()->property("transcriptRows").value<QAbstractItemModel *>();
+        QVERIFY(transcript);
+        const int lines = transcript->rowCount();
+        interviewer->ask(QStringLiteral("你为什么想离开现在的公司？"));
+        // The line has come, and the list has answered it (told of it below, or moved).
+        WALK_TRY_VERIFY(transcript->rowCount() > lines && (follow->property("pending").toBool() || contentY() != top));
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        QCOMPARE(contentY(), top);
+        QVERIFY(follow->property("pending").toBool());
         walk.view.resize(1280, 720);
         QVERIFY(endLiveSession(walk));
     }
@@ -3357,6 +3605,132 @@ private Q_SLOTS:
         }
         QCOMPARE(tellings(), expected);
         QVERIFY(endLiveSession(walk));
+    }
+
+    // A notice is told once, and a page that goes tells nothing of it: opening the paywall from a
+    // session's top card (the live page beneath it hidden and shown again) tells none of the
+    // session's questions and answers again; leaving the live page tells nothing (Qt shows each
+    // node of a page going, unparented under it, as a nameless notification); back on Home, its
+    // announcement is not told again.
+    void aToldNoticeIsToldOnce()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(lowerDemoBalance(walk));
+        walk.servesVersionDocument = true;
+        QVERIFY(walk.startAtHome());
+        QQuickItem *banner = nullptr;
+        WALK_TRY_VERIFY((banner = walk.item("home-banner")));
+        ToldNotices told(walk.view);
+        // What the reader was told again at each step, as it heard it.
+        QStringList toldAgain;
+        const auto step = [&told, &toldAgain](const QString &name) {
+            for (const QString &heard : told.heard()) {
+                toldAgain << name + QStringLiteral(": ") + heard.left(40).replace(u'\n', u' ');
+            }
+        };
+        // The start acts once Home's settings are in.
+        QVERIFY(settledAt(walk, "start-interview"));
+        QQuickItem *start = walk.item("start-interview");
+        WALK_TRY_VERIFY(start->isEnabled());
+        QVERIFY(actOn(start, kPress));
+        QVERIFY(settledAt(walk, "sound-check-skip") && actOn(walk.item("sound-check-skip"), kPress));
+        QVERIFY(settledAt(walk, "interview-screen"));
+        walk.sendSystemAudio();
+        QQuickItem *card = walk.waitFor("top-notification-card");
+        QVERIFY(card);
+        // The script's three questions and their answers, told.
+        WALK_TRY_COMPARE(toldBy(walk.item("spoken-notices")).size(), 6);
+        told.heard();
+
+        QAccessibleInterface *buy = findAccessibleUnder(accessibleNodeOf(card), [](QAccessibleInterface *node) {
+            return node->role() == QAccessible::Button && node->text(QAccessible::Name) == QStringLiteral("购买点数");
+        });
+        QVERIFY(buy);
+        buy->actionInterface()->doAction(kPress);
+        WALK_TRY_VERIFY(walk.item("paywall-plans-step") && walk.settled());
+        step(QStringLiteral("the paywall opened"));
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!walk.item("paywall-plans-step") && walk.settled());
+        step(QStringLiteral("the paywall closed"));
+
+        QVERIFY(endLiveSession(walk));
+        QVERIFY(actOn(walk.waitFor("desktop-back"), kPress));
+        WALK_TRY_VERIFY(walk.location() == QStringLiteral("/") && walk.item("home-screen") && walk.settled() && !walk.item("interview-screen"));
+        step(QStringLiteral("back on Home"));
+        QVERIFY2(toldAgain.isEmpty(), qPrintable(toldAgain.join(u'\n')));
+        QVERIFY(walk.item("home-banner"));
+    }
+
+    // The texts only a reader gets are in the app's language: in the English app, the live
+    // session's notices of a typed question and of its answer, a top card's hint of F6, the
+    // current sign-in method, a page a key chose on the sidebar, and a disclosure that is closed.
+    void readerTextsInTheAppsLanguage_data()
+    {
+        QTest::addColumn<QString>("screen");
+        // What of it the reader gets: "notices" (the live session's, after a typed question),
+        // "card" (the top card's description), "page notice" (after Return on the sidebar's
+        // 设置), or "description:NAME" (the control's description).
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("a typed question's notice") << QStringLiteral("live session") << QStringLiteral("notices")
+                                                   << QStringLiteral("^Question 4: CAP$");
+        QTest::newRow("its answer's notice") << QStringLiteral("live session") << QStringLiteral("notices")
+                                             << QStringLiteral("^Answer to question 4: 关于「CAP」");
+        QTest::newRow("a top card's F6 hint") << QStringLiteral("live session") << QStringLiteral("card")
+                                              << QStringLiteral("\\. Press F6 to go to \"Buy points\"\\.$");
+        QTest::newRow("the current sign-in method") << QStringLiteral("sign-in") << QStringLiteral("description:login-mode-sms")
+                                                    << QStringLiteral("^Current sign-in method: phone number and SMS code$");
+        QTest::newRow("a page chosen by a key") << QStringLiteral("Home") << QStringLiteral("page notice")
+                                                << QStringLiteral("^Current page: Settings$");
+        QTest::newRow("a closed disclosure") << QStringLiteral("job") << QStringLiteral("description:jd-analysis-v2-original-jd-toggle")
+                                             << QStringLiteral("^Collapsed$");
+    }
+    void readerTextsInTheAppsLanguage()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, reading);
+        QFETCH(QString, pattern);
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(storeLanguageEnglish(walk));
+        if (reading == QLatin1String("card")) {
+            QVERIFY(lowerDemoBalance(walk));
+        }
+        QVERIFY(openScreen(walk, screen));
+        QStringList read;
+        if (reading == QLatin1String("notices")) {
+            QQuickItem *field = walk.item("desktop-input-field");
+            QVERIFY(field);
+            field->forceActiveFocus(Qt::TabFocusReason);
+            for (const char letter : {'C', 'A', 'P'}) {
+                QTest::keyClick(&walk.view, letter);
+            }
+            QTest::keyClick(&walk.view, Qt::Key_Return);
+            // Once the answer is told (its text is the cloud's, in any language).
+            WALK_TRY_VERIFY((read = toldBy(walk.item("spoken-notices"))).join(u'\n').contains(QStringLiteral("关于「CAP」")));
+        } else if (reading == QLatin1String("card")) {
+            QQuickItem *card = walk.waitFor("top-notification-card");
+            QVERIFY(card);
+            read << accessibleOf(card)->text(QAccessible::Description);
+        } else if (reading == QLatin1String("page notice")) {
+            QQuickItem *settings = walk.item("sidebar-entry-/settings");
+            QVERIFY(settings);
+            settings->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(&walk.view, Qt::Key_Return);
+            QVERIFY(settledAt(walk, "settings-row-language"));
+            read = toldBy(walk.item("sidebar-page-notice"));
+        } else {
+            QQuickItem *control = walk.waitFor(qPrintable(reading.mid(reading.indexOf(u':') + 1)));
+            QVERIFY(control);
+            read << accessibleOf(control)->text(QAccessible::Description);
+        }
+        const QRegularExpression expected(pattern);
+        QVERIFY2(std::any_of(read.cbegin(), read.cend(), [&expected](const QString &text) { return expected.match(text).hasMatch(); }),
+                 qPrintable(QStringLiteral("no text read matches %1; read:\n%2").arg(pattern, read.join(u'\n'))));
+        if (screen == QLatin1String("live session")) {
+            QVERIFY(endLiveSession(walk));
+        }
     }
 
     // A knowledge-base entry reads its question and answer; leaving its editor with a change
@@ -3615,12 +3989,12 @@ private Q_SLOTS:
         QVERIFY2(wrongOnLive.isEmpty(), qPrintable(wrongOnLive.join(u'\n')));
         const QStringList unnamedOnLive = unnamedNodes(walk.view.contentItem());
         QVERIFY2(unnamedOnLive.isEmpty(), qPrintable(QStringLiteral("Live screen:\n") + unnamedOnLive.join(u'\n')));
-        // The transcript reads who spoke and what was said; the answer reads as it is shown,
-        // without its Markdown.
+        // The transcript reads who spoke and what was said, line by line; the answer reads as it
+        // is shown, without its Markdown.
         QQuickItem *transcript = walk.waitFor("desktop-transcript-column");
         QVERIFY(transcript);
-        WALK_TRY_VERIFY(readsWholeText(transcript, QStringLiteral("你好，欢迎来面试。先请你简单做个自我介绍吧。")));
-        QStringList unreadOnLive = unreadTexts(transcript, {QStringLiteral("对话记录"), QStringLiteral("面试官")});
+        WALK_TRY_VERIFY(readsWholeText(transcript, QStringLiteral("面试官，你好，欢迎来面试。先请你简单做个自我介绍吧。")));
+        QStringList unreadOnLive = unreadTexts(transcript, {QStringLiteral("对话记录")});
         QVERIFY2(unreadOnLive.isEmpty(), qPrintable(unreadOnLive.join(u'\n')));
         QQuickItem *firstAnswer = walk.waitFor("desktop-answer-card");
         QVERIFY(firstAnswer);

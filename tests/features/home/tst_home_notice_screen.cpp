@@ -189,8 +189,9 @@ private Q_SLOTS:
         QTRY_COMPARE(w.launcher.started.size(), 1);
     }
 
-    // The notices come by themselves: a screen reader announces each as it shows, by what it
-    // says, and reads the update's button on its own.
+    // The notices come by themselves: a screen reader is told each as it shows, by what it says
+    // (a notification of its own), reads it where it is drawn, and reads the update's button on
+    // its own.
     void noticesAreToldToAReader()
     {
         const ScreenReaderOn screenReader;
@@ -199,8 +200,10 @@ private Q_SLOTS:
         w.show();
         QTRY_VERIFY(w.visible(QStringLiteral("home-banner")) && w.visible(QStringLiteral("home-update-notice")));
         const QList<AccessibleRow> table{
-            {QStringLiteral("home-banner"), QAccessible::Notification, QStringLiteral("新版本上线，欢迎体验！"), {}, {}},
-            {QStringLiteral("home-update-notice"), QAccessible::Notification, QStringLiteral("新版本已就绪，1.2.3 -> 1.3.0"), {}, {}},
+            {QStringLiteral("home-banner"), QAccessible::StaticText, QStringLiteral("新版本上线，欢迎体验！"), {}, {}},
+            {QStringLiteral("home-banner-told"), QAccessible::Notification, QStringLiteral("新版本上线，欢迎体验！"), {}, {}},
+            {QStringLiteral("home-update-notice"), QAccessible::StaticText, QStringLiteral("新版本已就绪，1.2.3 -> 1.3.0"), {}, {}},
+            {QStringLiteral("home-update-notice-told"), QAccessible::Notification, QStringLiteral("新版本已就绪，1.2.3 -> 1.3.0"), {}, {}},
             {QStringLiteral("notice-button"), QAccessible::Button, QStringLiteral("安装并重启"), {kPress}, {QStringLiteral("focusable")}},
         };
         const QStringList wrong = accessibleTableMismatches(w.view.contentItem(), table);

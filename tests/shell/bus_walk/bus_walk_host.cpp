@@ -393,6 +393,8 @@ int main(int argc, char **argv)
     AppEnvironment environment = environmentOver(walk->cloud, walk->folder.path(), walk->tokens);
     environment.hostMessenger = &walk->channels.app();
     environment.captchaProgram = captchaProgramOver(walk->cloud, walk->folder.path());
+    // The local cloud's version document too, as devcloud serves it: Home shows its announcement.
+    environment.versionHost = QUrl(walk->cloud.origin() + QStringLiteral("/"));
     walk->view.setTitle(QStringLiteral("砺言"));
     if (environment.captchaProgram.isEmpty() || !startApplication(walk->view, environment, walk->root)) {
         std::fputs("bus-walk-host: the application did not start\n", stderr);

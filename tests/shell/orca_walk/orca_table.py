@@ -690,6 +690,122 @@ TOLD_KNOWLEDGE_BASE = Scene('知识库, the entries\' places', [
           says=[said('说说一次慢查询的排查过程。', at((3, 3)))]),
 ], group='told')
 
+# ---- told: notices told once, and names and places met in a session and its pickers -------
+
+# A session's notices are told once: the paywall opened from the session's top card (the live
+# page beneath it hidden and shown again) reads none of its questions and answers again; leaving
+# the live page tells nothing of them (not "notification." for each node going with the page),
+# and back on Home its announcement is not told again.
+TOLD_ONCE = Scene('a session\'s notices, told once', [
+    Reset('/'),
+    Ask('points 19'),
+    TabTo(r'^开始面试 push button'),
+    Key('Return'),
+    Skip(r'^跳过检测 push button'),
+    Notice('购买点数'),
+    Ask('asks 你为什么想离开现在的公司？', row='a question of the session is told, and its answer, before the paywall opens',
+        says=[told_once(said('第 4 题的答案：关于「你为什么想离开现在的公司？」', '最后点出它和这个岗位的关系', within=200))]),
+    TabTo(r'^输入问题 text'),
+    Key('F6'),
+    Key('Return', row='the paywall opened from the session\'s top card tells none of the session\'s questions and answers again',
+        says=[r'\bdialog\b'], not_says=[r'^notification 第 \d+ 题']),
+    Key('Escape'),
+    TabTo(r'^返回 push button', back=True),
+    Key('Return'),
+    TabTo(r'^结束 push button'),
+    Key('Return', row='leaving the live page tells nothing of its notices, and back on Home its announcement is not told again',
+        says=[r'^开始面试 push button'], not_says=[r'^notification\W*$', r'^notification 第 \d+ 题', r'^notification 新版本上线']),
+], group='told')
+
+# The paywall's packs are one choice: the pack drawn chosen (3000 点) reads chosen, each is
+# placed among the three packs, and Space chooses one.
+TOLD_PAYWALL_PACKS = Scene('the paywall\'s packs', [
+    Reset('/'),
+    TabTo(r'^购买 push button', back=True),
+    Key('space'),
+    TabTo(r'^3000 点', row='the pack drawn chosen, 3000 点, reads chosen, 2 of the 3 packs',
+          says=[said('3000 点', ON, at((2, 3)), within=120)]),
+    Key('shift+Tab', row='the pack before it, 1000 点, reads not chosen, 1 of 3',
+        says=[said('1000 点', OFF, at((1, 3)), within=120)]),
+    Key('space', row='Space on 1000 点 chooses it, and it reads chosen', says=[ON], not_says=[OFF]),
+    Key('Escape'),
+], group='told')
+
+# Home's job picker (添加岗位) places each job among the finished analyses it lists (the demo's
+# two, and those the first-run flow made before it), not among the nodes of the dialog.
+TOLD_JOB_PICKER = Scene('Home\'s job picker', [
+    Reset('/'),
+    TabTo(r'^添加岗位 push button'),
+    Key('Return'),
+    Key('Tab', row='the job picker\'s first job reads 1 of its jobs',
+        says=[r'\b1 of [2-9]\b']),
+    Key('Tab', row='the picker\'s second job reads 2 of its jobs',
+        says=[r'\b2 of [2-9]\b']),
+    Key('Escape'),
+], group='told')
+
+# On a phone, the session's question list reads the counter it draws ("1 / 4"), and a question
+# chosen in it says which question is shown now.
+TOLD_PHONE_QUESTIONS = Scene('a phone\'s question list', [
+    Reset('/'),
+    Ask('points 1200'),
+    TabTo(r'^开始面试 push button'),
+    Key('Return'),
+    Skip(r'^跳过检测 push button'),
+    Ask('asks 你为什么想离开现在的公司？', row='(on the desktop) the question is told, and its answer',
+        says=[told_once(said('第 4 题的答案：关于「你为什么想离开现在的公司？」', '最后点出它和这个岗位的关系', within=200))]),
+    Ask('resize 390 844'),
+    TabTo(r'^本场问题列表\b', row='the phone\'s question list reads the counter it draws, the question shown of the 4',
+          says=[said('本场问题列表', r'\b[1-4] / 4\b', within=80)]),
+    Key('Return'),
+    TabTo(r'^请简单做一个自我介绍。'),
+    Key('Return', row='Return on the first question shows its answer, and the reader hears which question is shown now',
+        says=[said('本场问题列表', r'\b1 / 4\b', within=80)]),
+    Ask('resize 1280 720'),
+], group='told')
+
+# The desktop's transcript (对话记录), read by a sighted user beside the answer, is a stop of the
+# Tab order: its newest line, read with who spoke, placed among the lines; Up reads the one before.
+TOLD_TRANSCRIPT = Scene('the desktop transcript', [
+    Reset('/'),
+    Ask('points 1200'),
+    TabTo(r'^开始面试 push button'),
+    Key('Return'),
+    Skip(r'^跳过检测 push button'),
+    Ask('asks 你为什么想离开现在的公司？', row='(the transcript holds the question) the question is told, and its answer',
+        says=[told_once(said('第 4 题的答案：关于「你为什么想离开现在的公司？」', '最后点出它和这个岗位的关系', within=200))]),
+    TabTo(r'^输入问题 text'),
+    TabTo(r'^面试官，', row='Tab from the question field reaches the transcript, on its newest line, read with who spoke',
+          says=[r'^对话记录\b', said('面试官，', '你为什么想离开现在的公司？')]),
+    Key('Up', row='Up reads the line before it',
+        says=[r'^(?:面试官|你)，'], not_says=['你为什么想离开现在的公司？']),
+    Key('Down', row='Down reads the newest line again',
+        says=[said('面试官，', '你为什么想离开现在的公司？')]),
+], group='told')
+
+# Signing in by code reaches Home, which the reader hears, as the password's sign-in does; then
+# the sign-out, for the scenes of the sign-in after it.
+TOLD_CODE_SIGN_IN = Scene('the sign-in by code', [
+    Reset('/login'),
+    TabTo(r'^手机号 text'),
+    Type('13800138000'),
+    TabTo(r'^获取验证码 push button'),
+    Key('Return'),
+    Window('安全验证'),
+    TabTo(r'^关闭 push button'),
+    Key('Tab'),
+    Key('space'),
+    Window('砺言'),
+    Type('246810'),
+    Key('Return', row='after the sign-in by code the reader hears the page that came: its title or its first control',
+        says=[rf'^(?:.+ heading|\S.* {CONTROL})\b']),
+    TabTo(ACCOUNT, back=True),
+    Key('space'),
+    Key('Return'),
+    TabTo(r'^退出登录 push button'),
+    Key('Return'),
+], signed_in=False, group='told')
+
 GROUPS = {
     'reads': 'what the reader gets: sign-in, Home, a dialog, a picker, 设置, 资料\'s drawer',
     'told': ('what the reader must be told: Return acting, a dialog\'s message and an alert heard, the current '
@@ -700,7 +816,7 @@ GROUPS = {
 SCENES = [HOME_ACCOUNT, MATERIALS_DRAWER, SETTINGS, SIGN_OUT, LANDING, SIGN_IN_TABS, COUNTRY_PICKER,
           TOLD_LANDING, TOLD_COUNTRIES,
           # Before 密码登录 is chosen: the sign-in by code.
-          TOLD_CODE,
+          TOLD_CODE, TOLD_CODE_SIGN_IN,
           TOLD_SIGN_IN_METHODS,
           TOLD_SIGN_IN, TOLD_SIDEBAR, TOLD_CHOICES, TOLD_CHOICE_PLACES, TOLD_SIGN_OUT, TOLD_RESUMES,
           TOLD_JOB, TOLD_KNOWLEDGE_BASE,
@@ -709,4 +825,5 @@ SCENES = [HOME_ACCOUNT, MATERIALS_DRAWER, SETTINGS, SIGN_OUT, LANDING, SIGN_IN_T
           # After the demo account's other pages: it takes the account through the first-run flow.
           TOLD_ONBOARDING,
           TOLD_CARDS,
-          TOLD_LIVE, TOLD_TOAST, TOLD_BACK_FROM_LIVE, TOLD_WINDOW_SWITCH, TOLD_PAYWALL]
+          TOLD_LIVE, TOLD_TOAST, TOLD_BACK_FROM_LIVE, TOLD_WINDOW_SWITCH, TOLD_PAYWALL,
+          TOLD_ONCE, TOLD_PAYWALL_PACKS, TOLD_JOB_PICKER, TOLD_PHONE_QUESTIONS, TOLD_TRANSCRIPT]

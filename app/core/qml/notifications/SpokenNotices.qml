@@ -6,7 +6,9 @@ import QtQuick
 // notification node of its own that shows as it comes, which a reader announces then, once, as it
 // announces a toast. Nothing is drawn. The last few stay, so that a reader still reading one as
 // the next comes finds it there: a reader reads what showed after the event, and a node gone by
-// then is never heard (several may come at once, a question's and the answers of others).
+// then is never heard (several may come at once, a question's and the answers of others). Each is
+// told once (NoticeNode): not again as the page shows anew after a dialog page over it, nor as
+// the page leaves.
 Item {
     id: root
 
@@ -32,13 +34,10 @@ Item {
     }
     Repeater {
         model: told
-        delegate: Item {
+        delegate: NoticeNode {
             required property string notice
             objectName: "spoken-notice"
-            width: 1
-            height: 1
-            Accessible.role: Accessible.Notification
-            Accessible.name: notice
+            text: notice
         }
     }
 }

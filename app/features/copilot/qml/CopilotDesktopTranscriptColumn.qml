@@ -138,56 +138,94 @@ Item {
         Accessible.name: text
     }
 
+    // The lines, read as a sighted user reads them: one stop of the Tab order, on the line that is
+    // current (the newest, while the keyboard is elsewhere); Up and Down go from line to line. A
+    // line is read by who spoke and what was said (its translation as its description), as a label
+    // is: there is nothing to press on it.
     ListView {
         id: list
         objectName: "desktop-transcript-list"
+        // 4 wider on each side than the lines it draws: room for the focus ring beside a line,
+        // inside what the list clips.
+        x: -4
         anchors.top: notice.bottom
         anchors.topMargin: 12
         anchors.bottom: parent.bottom
-        width: root.width
+        width: root.width + 8
         visible: root.lineCount > 0
         clip: true
         spacing: 12
         bottomMargin: follow.pending ? 52 : 0
         boundsBehavior: Flickable.StopAtBounds
+        keyNavigationEnabled: true
+        // The current line moves only by the keys, never the view: the follow scroll keeps it.
+        highlightFollowsCurrentItem: false
+        Accessible.role: Accessible.List
+        Accessible.name: L.t("对话记录", "Transcript")
         model: root.lines
-        delegate: Column {
+        // While the keyboard is elsewhere, the stop is on the newest line.
+        readonly property bool keyboardWithin: list.activeFocus
+        onCountChanged: if (!list.keyboardWithin) list.currentIndex = list.count - 1
+        onKeyboardWithinChanged: if (!list.keyboardWithin) list.currentIndex = list.count - 1
+        // A line the keys reach is brought into view.
+        onCurrentIndexChanged: if (list.keyboardWithin && list.currentIndex >= 0) list.positionViewAtIndex(list.currentIndex, ListView.Contain)
+        delegate: Item {
             id: line
+            required property int index
             required property string lineText
             required property string secondaryText
             required property string speaker
+            readonly property string speakerText: line.speaker === "interviewer" ? L.t("面试官", "Interviewer") : L.t("你", "You")
             width: ListView.view.width
-            spacing: 2
-            Text {
-                visible: line.speaker.length > 0
-                text: line.speaker === "interviewer" ? L.t("面试官", "Interviewer") : L.t("你", "You")
-                font.family: AppTheme.labelSmall.family
-                font.pixelSize: AppTheme.labelSmall.pixelSize
-                font.weight: Font.DemiBold
-                color: line.speaker === "interviewer" ? "#1F8A4C" : AppTheme.accent
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+            implicitHeight: texts.implicitHeight
+            // Only the current line is a stop of the Tab order; a line keeps it while it has the
+            // focus (Qt refuses to take the focused item out of the Tab order).
+            activeFocusOnTab: line.ListView.isCurrentItem || line.activeFocus
+            onActiveFocusChanged: if (line.activeFocus) list.currentIndex = line.index
+            Accessible.role: Accessible.StaticText
+            Accessible.name: [line.speaker.length > 0 ? line.speakerText : "", line.lineText].filter(part => part.length > 0).join(L.t("，", ", "))
+            Accessible.description: line.secondaryText
+
+            Column {
+                id: texts
+                x: 4
+                width: parent.width - 8
+                spacing: 2
+                Text {
+                    visible: line.speaker.length > 0
+                    text: line.speakerText
+                    font.family: AppTheme.labelSmall.family
+                    font.pixelSize: AppTheme.labelSmall.pixelSize
+                    font.weight: Font.DemiBold
+                    color: line.speaker === "interviewer" ? "#1F8A4C" : AppTheme.accent
+                }
+                Text {
+                    width: parent.width
+                    text: line.lineText
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: AppTheme.bodyMedium
+                    color: AppTheme.ink
+                }
+                Text {
+                    width: parent.width
+                    visible: text.length > 0
+                    text: line.secondaryText
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: AppTheme.bodySmall
+                    color: AppTheme.secondaryText
+                }
             }
-            Text {
-                width: parent.width
-                text: line.lineText
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font: AppTheme.bodyMedium
-                color: AppTheme.ink
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-            Text {
-                width: parent.width
-                visible: text.length > 0
-                text: line.secondaryText
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font: AppTheme.bodySmall
-                color: AppTheme.secondaryText
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+            // Around the line's texts, within the list's edges.
+            FocusRing {
+                control: line
+                controlRadius: 6
+                shown: line.activeFocus
+                x: 0
+                y: 0
+                width: line.width
+                height: line.height
             }
         }
     }

@@ -82,6 +82,9 @@ Rectangle {
             width: counterRow.implicitWidth + 20
             focusPolicy: Qt.TabFocus
             Accessible.name: L.t("本场问题列表", "Question list")
+            // The counter it draws: the question on show of how many. The focus comes back here
+            // once a question is chosen in the list, so a reader hears which one shows now.
+            Accessible.description: counterText.text
             onClicked: root.questionListRequested()
             background: Rectangle {
                 radius: 10
@@ -97,6 +100,7 @@ Rectangle {
                     spacing: 4
                     Text { text: "☰"; font.pixelSize: 14; color: AppTheme.ink; anchors.verticalCenter: parent.verticalCenter }
                     Text {
+                        id: counterText
                         objectName: "phone-question-counter-text"
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.total > 0 ? root.current + " / " + root.total : "0"

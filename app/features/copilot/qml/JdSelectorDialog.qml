@@ -121,6 +121,10 @@ AdaptiveAppDialog {
             Column {
                 id: rowColumn
                 width: parent.width
+                // A list to screen readers: they count a row's place among the analyses, not
+                // among every node of the dialog.
+                Accessible.role: Accessible.List
+                Accessible.name: root.title
                 Repeater {
                     model: root.rows
                     delegate: ChoiceRow {

@@ -34,10 +34,17 @@ Column {
         radius: 8
         color: "#FBF9F6"
         clip: true
-        // A notice that comes by itself: a screen reader announces it as it shows, by what it
-        // says (its button is read on its own).
-        Accessible.role: Accessible.Notification
-        Accessible.name: block.subtitle !== "" ? block.title + L.t("，", ", ") + block.subtitle : block.title
+        // What it says, read where it is drawn (its button is read on its own).
+        readonly property string says: block.subtitle !== "" ? block.title + L.t("，", ", ") + block.subtitle : block.title
+        Accessible.role: Accessible.StaticText
+        Accessible.name: block.says
+
+        // A notice that comes by itself: a screen reader is told what it says as it shows, once
+        // (not again as the user comes back to Home).
+        NoticeNode {
+            objectName: block.objectName + "-told"
+            text: block.says
+        }
 
         Rectangle {
             objectName: "notice-stripe"

@@ -165,6 +165,9 @@ Item {
                         spacing: 12
                         topPadding: 4
                         bottomPadding: 4
+                        // The packs are one choice: a reader places each among the packs.
+                        Accessible.role: Accessible.Grouping
+                        Accessible.name: plainTitle.text
 
                         Repeater {
                             model: root.paywall.cards
@@ -179,7 +182,7 @@ Item {
                                 originalPrice: modelData.originalPrice
                                 fit: modelData.fit
                                 placeholder: modelData.placeholder
-                                selected: modelData.selected
+                                selected: index === root.paywall.selectedIndex
                                 onClicked: root.paywall.selectCard(index)
                             }
                         }

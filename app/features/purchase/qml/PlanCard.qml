@@ -24,12 +24,18 @@ T.AbstractButton {
     focusPolicy: Qt.StrongFocus
     implicitHeight: Math.max(76, content.implicitHeight + 28)
     implicitWidth: 320
-    Accessible.role: Accessible.Button
+    // One pack among the offer's, chosen or not: a radio button, whose state a screen reader
+    // speaks, and its place among the packs (Qt 6.4 overwrites a control's Accessible.role; the
+    // control declares the one it reads as).
+    readonly property int accessibleRole: Accessible.RadioButton
     Accessible.name: root.points + " 点" + (root.price !== "" ? " " + root.price : "")
     // What else the card shows: the fit line and the original price struck through.
     Accessible.description: root.fit + (root.originalPrice !== "" ? L.t("，原价 ", ", was ") + root.originalPrice : "")
     Accessible.checkable: true
     Accessible.checked: root.selected
+    // Selected too: a reader speaks the new state of the focused pack that Space chose.
+    Accessible.selectable: true
+    Accessible.selected: root.selected
 
     background: Rectangle {
         radius: 16

@@ -148,6 +148,7 @@ QCoro::Task<void> PaywallState::runLoadOffer()
     }
     m_selectedIndex.reset();
     Q_EMIT plansChanged();
+    Q_EMIT selectionChanged();
     co_await guarded({this, &m_viewModel}, command.execute());
     if (m_closed || m_closeRequested) {
         co_return;
@@ -158,6 +159,7 @@ QCoro::Task<void> PaywallState::runLoadOffer()
         m_offer = result->value();
     }
     Q_EMIT plansChanged();
+    Q_EMIT selectionChanged();
     if (!m_viewedReported) {
         m_viewedReported = true;
         if (ok) {
@@ -175,7 +177,7 @@ void PaywallState::selectCard(int index)
         return;
     }
     m_selectedIndex = index;
-    Q_EMIT plansChanged();
+    Q_EMIT selectionChanged();
     m_viewModel.trackPurchaseAction(QStringLiteral("plan_selected"), std::nullopt, cardPlanId(index));
 }
 

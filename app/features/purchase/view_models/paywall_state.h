@@ -28,7 +28,9 @@ class PaywallState : public QObject
     QML_UNCREATABLE("Created by showPaywall")
     Q_PROPERTY(bool paymentStep READ paymentStep NOTIFY stepChanged)
     Q_PROPERTY(QVariantList cards READ cards NOTIFY plansChanged)
-    Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY plansChanged)
+    // Apart from the cards: a choice changes no card, so the cards' views (and the keyboard focus
+    // on one of them) stay.
+    Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectionChanged)
     Q_PROPERTY(bool offerLoaded READ offerLoaded NOTIFY plansChanged)
     Q_PROPERTY(bool firstOrder READ firstOrder NOTIFY plansChanged)
     Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY plansChanged)
@@ -85,6 +87,7 @@ public:
 Q_SIGNALS:
     void stepChanged();
     void plansChanged();
+    void selectionChanged();
     void languageChanged();
     // The paywall asks whoever shows it to close it with this value.
     void closeRequested(bool purchased);
