@@ -565,24 +565,27 @@ TOLD_SIGN_IN_METHODS = Scene('the sign-in\'s current method', [
 ], signed_in=False, group='told')
 
 # The first-run flow (opened for the demo account, whose file dialog finds the walk's resume.pdf):
-# each step is told as it comes, with where the flow is; the job chosen reads chosen; the
-# preparation turning ready is heard as it happens; the ready step's start says what the
-# interview will ask about.
+# each step is told as it comes, with where the flow is, once, with the control the focus comes to
+# (a notification that shows as the focus moves into a step's page of many nodes is dropped by an
+# Orca that falls behind: it drops what shows while more than fifty events wait); the job chosen
+# reads chosen; the preparation turning ready is heard as it happens; the ready step's start says
+# what the interview will ask about.
 TOLD_ONBOARDING = Scene('the first-run flow\'s steps', [
     Reset('/onboarding'),
     TabTo(r'^导入简历 push button'),
     Key('Return'),
     TabTo(r'^resume\.pdf\b'),
     Key('Return', row='the job step is told as it comes: where the flow is and the step\'s title; its first job reads 1 of the 6 jobs',
-        says=[r'^notification 第 2 步，共 3 步，你要面什么岗位？', said('后端开发', at((1, 6)))]),
+        says=[said('后端开发', at((1, 6)), '第 2 步，共 3 步，你要面什么岗位？')], not_says=[r'^notification 第 \d 步']),
     Key('space', row='Space on a job chooses it, and it reads chosen', says=[ON]),
     TabTo(r'^开始准备 push button'),
-    Key('Return', row='the analysis step is told as it comes', says=[r'^notification 第 2 步，共 3 步，先看看面试官可能问你什么']),
+    Key('Return', row='the analysis step is told as it comes',
+        says=[said('简历分析，分析中 page tab', '第 2 步，共 3 步，先看看面试官可能问你什么')], not_says=[r'^notification 第 \d 步']),
     Heard(row='the preparation turning ready is heard as it happens (the bar said "好了会在这里叫你")',
           says=[r'^notification 可以开始模拟面试了']),
     TabTo(r'^可以开始模拟面试了 push button'),
     Key('Return', row='the ready step is told as it comes, and its start with what the interview will ask about',
-        says=[r'^notification 第 3 步，共 3 步，面试官准备好了', said('开始面试 push button', '这场会重点问：')]),
+        says=[said('开始面试 push button', '第 3 步，共 3 步，面试官准备好了，这场会重点问：')], not_says=[r'^notification 第 \d 步']),
 ], group='told')
 
 # The sign-in by code: the captcha, a program's window of its own, is gone round by Tab (from its
