@@ -47,9 +47,10 @@
 //                 window gets it, after the reader's bridge handed it on) and, with `keyboard`, is
 //                 the window with the keyboard; no page moves, no popup opens or closes, and two
 //                 frames were drawn since (what runs a frame later has run); then the probe, a
-//                 node of no tree, changes its description, an event a screen reader takes after
-//                 everything the application sent it before: {probe: N, keys}, the probe's name
-//                 "walk probe N". After S seconds without that: {error}.
+//                 node of no tree, changes its checked state, an event a screen reader takes after
+//                 everything the application sent it before (and neither lets go when it falls
+//                 behind nor prunes in a flood, as it does a description's change): {probe: N,
+//                 keys}, the probe's name "walk probe N". After S seconds without that: {error}.
 // `scene` also tells whether the pages are still moving (`busy`: a page transition runs).
 
 // The host's headers before Qt's.
@@ -469,7 +470,8 @@ int main(int argc, char **argv)
     int frames = 0;
     QObject::connect(&walk->view, &QQuickWindow::afterAnimating, [&frames] { ++frames; });
     QQmlComponent probeComponent(walk->view.engine());
-    probeComponent.setData("import QtQuick\nItem { visible: false; Accessible.role: Accessible.StaticText; Accessible.name: \"walk probe 0\" }",
+    probeComponent.setData("import QtQuick\nItem { visible: false; Accessible.role: Accessible.StaticText; Accessible.name: \"walk probe 0\";"
+                           " Accessible.checkable: true }",
                            QUrl(QStringLiteral("walk-probe.qml")));
     std::unique_ptr<QObject> probe(probeComponent.create());
     QObject *probeAccessible = qobject_cast<QQuickItem *>(probe.get()) ? accessibleAttachedOf(qobject_cast<QQuickItem *>(probe.get())) : nullptr;
@@ -510,7 +512,7 @@ int main(int argc, char **argv)
         if (drawn) {
             const QString name = QStringLiteral("walk probe %1").arg(++probes);
             probeAccessible->setProperty("name", name);
-            probeAccessible->setProperty("description", name);
+            probeAccessible->setProperty("checked", probes % 2 == 1);
             answer(QJsonObject{{QStringLiteral("probe"), probes}, {QStringLiteral("keys"), keys.count}});
         } else {
             answer(QJsonObject{{QStringLiteral("error"), why.isEmpty() ? QStringLiteral("no frame was drawn") : why}});

@@ -12,7 +12,7 @@ It waits on states, never for a time. After each key (and each reset, window, re
 command or command of the host) it asks the host program to settle: the host answers once the
 window has been given the walk's keys, no page moves and no popup opens or closes, and the frames
 after that were drawn; then it sends an event of a probe of its own ("walk probe N", a node of no
-tree). Orca takes the events of a program in the order they come, so once its debug file tells
+tree, whose checked state changes). Orca takes the events of a program in the order they come, so once its debug file tells
 that it took the probe, it has said all it says of what the application did before: the key's
 words are all there, and the next key goes. A row waits for what must be spoken, up to a bound (a
 notice may come later by itself: a row whose words do not come within ROW_WAIT seconds fails with
@@ -136,15 +136,14 @@ READER_MADE = ('QSpiApplication::keyEventError', 'notifyKeyboardListenerCallback
 
 ENTRY = re.compile(r'^\d\d:\d\d:\d\d\.\d{6} - ')
 SPOKEN = re.compile(r"^SPEECH OUTPUT: '(.*?)'(?: voice=\w+)?\s*(?:\{.*\})?\s*$", re.S)
-# What Orca's event manager writes of the host's probe: as the event comes (then whether it is
-# queued or let go), as it is taken from the queue, and a queue pruned in a flood (which lets a
-# probe go with everything before it that is not the focus).
-PROBE = r'object:property-change:accessible-description (?:for )?\[label \| walk probe (\d+)\]'
+# What Orca's event manager writes of the host's probe (its checked state changes, an event Orca
+# neither lets go while it falls behind nor prunes from its queue in a flood): as the event comes
+# (then whether it is queued or let go), and as it is taken from the queue.
+PROBE = r'object:state-changed:checked (?:for )?\[label \| walk probe (\d+)\]'
 PROBE_CAME = re.compile(r'^EVENT MANAGER: ' + PROBE + ' in ')
 PROBE_QUEUED = re.compile(r'^EVENT MANAGER: Queueing ' + PROBE)
 PROBE_TAKEN = re.compile(r'^EVENT MANAGER: Dequeued ' + PROBE)
 LET_GO = re.compile(r'^(?:EVENT MANAGER: Ignoring|ERROR: Event is from)')
-PRUNED = re.compile(r'^EVENT MANAGER: Pruning event queue')
 
 
 class Speech:
@@ -157,10 +156,9 @@ class Speech:
         self.offset = 0
         self.partial = b''
         self.spoken = []
-        # The probes Orca took (or pruned with the queue), and those it let go unqueued.
+        # The probes Orca took, and those it let go unqueued.
         self.taken = 0
         self.let_go = set()
-        self.queued = set()
         # The probe that came last, until Orca said whether it queued it.
         self.came = None
 
@@ -199,18 +197,17 @@ class Speech:
             return
         line = entry[0]
         if self.came is not None and (PROBE_QUEUED.match(line) or LET_GO.match(line)):
-            (self.queued if PROBE_QUEUED.match(line) else self.let_go).add(self.came)
+            if LET_GO.match(line):
+                self.let_go.add(self.came)
             self.came = None
         if PROBE_CAME.match(line):
             self.came = int(PROBE_CAME.match(line).group(1))
         elif PROBE_TAKEN.match(line):
             self.taken = max(self.taken, int(PROBE_TAKEN.match(line).group(1)))
-        elif PRUNED.match(line) and self.queued:
-            self.taken = max(self.taken, max(self.queued))
 
     def wait_probe(self, probe, bound):
-        """Until Orca took the probe: True; False once it let it go unqueued (a deluge of
-        events); None when the bound passed first."""
+        """Until Orca took the probe: True; False once it let it go unqueued (it found the probe
+        gone: the application did not answer it); None when the bound passed first."""
         end = time.time() + bound
         while True:
             self.poll()
@@ -343,8 +340,8 @@ class Walk:
                 return
             if taken is None:
                 raise Failed(f'Orca did not take the application\'s events within {PATIENCE:.0f} s')
-            # Let go unqueued (more than a hundred events waited): once more, when they went.
-        raise Failed('Orca let the application\'s events go three times')
+            # Let go unqueued: once more.
+        raise Failed('Orca let the application\'s probe go three times')
 
     def settle_elsewhere(self, mark, key):
         """After a key typed into another program's window: until Orca has named the control the

@@ -340,8 +340,10 @@ Rectangle {
                         arrival.carrier = null
                     }
                     // On its way to a control (a scope that holds it for a moment) it tells nothing.
+                    // (The step that waits is the one shown: the next replaces it as it comes, and
+                    // the last is out of use once the flow ends, so no control in it has the focus.)
                     const page = arrival.page
-                    if (!page || page !== stepHost.current || !focus || !focus.activeFocusOnTab || !root.focusWithin(page))
+                    if (!page || !focus || !focus.activeFocusOnTab || !root.focusWithin(page))
                         return
                     const teller = arrival.teller
                     if (teller && teller.visible && teller.enabled) {
