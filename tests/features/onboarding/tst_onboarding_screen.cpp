@@ -541,15 +541,19 @@ private Q_SLOTS:
         QTRY_VERIFY2((made = rig.item(QStringLiteral("onboarding-import-button"))) && rig.view->activeFocusItem() == made,
                      qPrintable(focusedPath(*rig.view)));
         QVERIFY(accessibleOf(made)->state().focused);
+        // The step, told by the button that went, is told by the one the focus came to.
+        QCOMPARE(accessibleOf(made)->text(QAccessible::Description), QStringLiteral("第 1 步，共 3 步，有了简历，答案才像你自己说的"));
     }
 
     // A step that comes as the user goes on takes the focus too: the job after the pick (the
     // press left it on the import button, which goes with its page), the analysis after "开始准备",
     // the ready page after the analysis bar's way on. Each is told as it comes, with where the flow
-    // is (a notification of the progress and the step's title, which no control reads as the focus
-    // goes into the step), and names the page a reader hears as the navigator reads it, not the
-    // step that went; the preparation turning ready is told as it happens (the bar promised
-    // "好了会在这里叫你"); the job chosen reads chosen, as a radio button.
+    // is: the control the focus comes to is described by the progress and the step's title (which
+    // no control reads) before its own description, while it keeps that focus, and nothing tells
+    // it again (a notification that shows as the focus moves is dropped by a reader that falls
+    // behind); the page is named as the navigator reads it, not the step that went; the
+    // preparation turning ready is told as it happens (the bar promised "好了会在这里叫你"); the job
+    // chosen reads chosen, as a radio button.
     void eachStepTakesTheFocusAsItComes()
     {
         const ScreenReaderOn screenReader;
@@ -562,32 +566,46 @@ private Q_SLOTS:
         auto *screen = qobject_cast<QQuickItem *>(rig.view->rootObject());
         QVERIFY(screen);
         PageReading::readAsPage(screen);
-        // The newest step told (a notification node of its own, under the screen's notices).
-        const auto told = [&rig] {
-            QString newest = QStringLiteral("<none told>");
-            const QList<QQuickItem *> notices = rig.item(QStringLiteral("onboarding-step-notice"))->childItems();
-            for (QQuickItem *notice : notices) {
-                QAccessibleInterface *node = notice->objectName() == QLatin1String("spoken-notice") ? accessibleOf(notice) : nullptr;
-                if (node && node->role() == QAccessible::Notification && notice->isVisible()) {
-                    newest = node->text(QAccessible::Name);
+        // The steps told by notifications of their own ("第 N 步…"), anywhere in the window.
+        const auto toldByNotifications = [&rig] {
+            QStringList told;
+            QList<QQuickItem *> items{rig.view->contentItem()};
+            while (!items.isEmpty()) {
+                QQuickItem *item = items.takeFirst();
+                items.append(item->childItems());
+                QAccessibleInterface *node = item->isVisible() ? QAccessible::queryAccessibleInterface(item) : nullptr;
+                if (node && node->role() == QAccessible::Notification && node->text(QAccessible::Name).startsWith(u'第')) {
+                    told.append(node->text(QAccessible::Name));
                 }
             }
-            return newest;
+            return told;
         };
         const auto page = [screen] { return accessibleOf(screen)->text(QAccessible::Name); };
         const auto focusedOn = [&rig](const char *name) {
             QQuickItem *control = rig.item(QLatin1String(name));
             return control && rig.view->activeFocusItem() == control;
         };
-        QTRY_COMPARE(told(), QStringLiteral("第 1 步，共 3 步，有了简历，答案才像你自己说的"));
+        // What a reader hears of a control after its name and role.
+        const auto description = [&rig](const char *name) {
+            QQuickItem *control = rig.item(QLatin1String(name));
+            return control ? accessibleOf(control)->text(QAccessible::Description) : QStringLiteral("<no %1>").arg(QLatin1String(name));
+        };
         QTRY_VERIFY2(focusedOn("onboarding-import-button"), qPrintable(focusedPath(*rig.view)));
+        QTRY_COMPARE(description("onboarding-import-button"), QStringLiteral("第 1 步，共 3 步，有了简历，答案才像你自己说的"));
         QCOMPARE(page(), QStringLiteral("有了简历，答案才像你自己说的"));
 
         rig.files.answer = {fileOf(dir, QStringLiteral("简历.pdf"), 1024)};
         QVERIFY(actOn(rig.item(QStringLiteral("onboarding-import-button")), kPress));
-        QTRY_COMPARE(told(), QStringLiteral("第 2 步，共 3 步，你要面什么岗位？"));
         QTRY_VERIFY2(focusedOn("onboarding-preset-backend-engineer"), qPrintable(focusedPath(*rig.view)));
+        QCOMPARE(description("onboarding-preset-backend-engineer"), QStringLiteral("第 2 步，共 3 步，你要面什么岗位？"));
         QTRY_COMPARE(page(), QStringLiteral("你要面什么岗位？"));
+        // Told once: the job the focus goes on to is described by nothing of the step, nor is
+        // the first job when the focus comes back to it.
+        rig.item(QStringLiteral("onboarding-preset-frontend-engineer"))->forceActiveFocus(Qt::TabFocusReason);
+        QCOMPARE(description("onboarding-preset-backend-engineer"), QString());
+        QCOMPARE(description("onboarding-preset-frontend-engineer"), QString());
+        rig.item(QStringLiteral("onboarding-preset-backend-engineer"))->forceActiveFocus(Qt::BacktabFocusReason);
+        QCOMPARE(description("onboarding-preset-backend-engineer"), QString());
         QAccessibleInterface *preset = accessibleOf(rig.item(QStringLiteral("onboarding-preset-backend-engineer")));
         QCOMPARE(preset->role(), QAccessible::RadioButton);
         QVERIFY(!preset->state().checked);
@@ -608,8 +626,8 @@ private Q_SLOTS:
         flow.updateJdDraft(QStringLiteral("负责支付系统的后端开发"));
         QTRY_VERIFY(rig.item(QStringLiteral("onboarding-start")) && rig.item(QStringLiteral("onboarding-start"))->property("hasAction").toBool());
         QVERIFY(actOn(rig.item(QStringLiteral("onboarding-start")), kPress));
-        QTRY_COMPARE(told(), QStringLiteral("第 2 步，共 3 步，先看看面试官可能问你什么"));
         QTRY_VERIFY2(focusedOn("onboarding-analysis-tab-resume"), qPrintable(focusedPath(*rig.view)));
+        QCOMPARE(description("onboarding-analysis-tab-resume"), QStringLiteral("第 2 步，共 3 步，先看看面试官可能问你什么"));
         QTRY_COMPARE(page(), QStringLiteral("先看看面试官可能问你什么"));
         QVERIFY(!rig.item(QStringLiteral("onboarding-ready-notice")));
 
@@ -620,9 +638,14 @@ private Q_SLOTS:
         QCOMPARE(accessibleOf(ready)->text(QAccessible::Name), QStringLiteral("可以开始模拟面试了"));
         QTRY_VERIFY(rig.item(QStringLiteral("onboarding-bar-ready")));
         QVERIFY(actOn(rig.item(QStringLiteral("onboarding-bar-ready")), kPress));
-        QTRY_COMPARE(told(), QStringLiteral("第 3 步，共 3 步，面试官准备好了"));
         QTRY_VERIFY2(focusedOn("onboarding-ready-start"), qPrintable(focusedPath(*rig.view)));
+        // The start's own description, what the interview will ask about, comes after the step.
+        QCOMPARE(description("onboarding-ready-start"), QStringLiteral("第 3 步，共 3 步，面试官准备好了，这场会重点问：项目深挖，系统设计，团队协作"));
         QTRY_COMPARE(page(), QStringLiteral("面试官准备好了"));
+        // Once the focus goes on, the start is described by its own again.
+        rig.item(QStringLiteral("onboarding-skip"))->forceActiveFocus(Qt::BacktabFocusReason);
+        QCOMPARE(description("onboarding-ready-start"), QStringLiteral("这场会重点问：项目深挖，系统设计，团队协作"));
+        QCOMPARE(toldByNotifications(), QStringList());
     }
 
     // The back key on the first two steps asks for the confirmation; it never pops the page.

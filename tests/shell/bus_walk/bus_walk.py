@@ -88,6 +88,8 @@ PHONE = (390, 780)
 DESKTOP = (1280, 720)
 
 NEW_PHONE = '13900139000'
+# The application's window.
+WINDOW = '砺言'
 DEMO_PHONE = '13800138000'
 
 
@@ -211,6 +213,9 @@ class BusWalk(Walk):
         self.deadline = deadline
         self.app_node = None
         self.failures = []
+        # The keys typed into the application's window so far, as its host counts them.
+        self.keys = 0
+        self.keyboard = WINDOW
 
     # ---- what the walk reports ----------------------------------------------------------------
     def record(self, message):
@@ -228,10 +233,22 @@ class BusWalk(Walk):
             time.sleep(0.2)
         super().press(node)
 
+    def settled(self, moment, keys=0, window=False):
+        """Until the application is done with what it was given, as its host tells: the keys
+        typed into its window delivered (its window given the keyboard, after focus_window), no
+        page moving, no popup opening or closing, and the frames after that drawn."""
+        del moment
+        if self.keyboard == WINDOW:
+            self.keys += keys
+        keyboard = ' keyboard' if window and self.keyboard == WINDOW else ''
+        answer = self.host.ask(f'settle {self.keys} {PATIENCE / 2 * WAIT_FACTOR:.0f}{keyboard}')
+        if answer.get('error'):
+            self.fail(f'the application did not settle: {answer["error"]}')
+
     def type(self, text):
         """Types into the application's window (the session has no window manager to give it the
         keyboard after another window or a resize)."""
-        self.focus_window('砺言')
+        self.focus_window(WINDOW)
         super().type(text)
 
     # ---- reading the bus ------------------------------------------------------------------------

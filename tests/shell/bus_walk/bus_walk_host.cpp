@@ -27,8 +27,8 @@
 //                 a popup with `modal` and its `kind` (dialog, drawer, menu, list: a combo box's,
 //                 tooltip, notices: the layer of the toasts or of the top cards); `modal` {at: the topmost modal popup or panel, held: the focus is on a
 //                 control inside it (or in a list it opened over itself), focus: where it is}; a
-//                 notice {kind: toast or card, text, action: the label of what a card offers, "" for
-//                 none};
+//                 notice {kind: toast or card, text (a card's title), message (a card's, "" for a
+//                 toast), action: the label of what a card offers, "" for none};
 //   reset PATH    every popup closed and the router at PATH, for a walk that goes on to the
 //                 next screen after one that failed: {};
 //   resize W H    the window W × H (a phone's width lays the screens out compact): {};
@@ -38,8 +38,22 @@
 //   stalls N MS TEXT|NEW  the same, but the service stalls for MS milliseconds once N
 //                 characters of the answer are sent, and meanwhile sends NEW (optional) as the
 //                 question's text: {}, or {error};
+//   analyses succeed
+//                 the resume analyses the local cloud runs succeed, and those asked for later
+//                 succeed at once (until then one asked for here runs, as a slow one does):
+//                 {count: how many ran};
 //   warnings      the warnings and critical messages logged since the last time it was asked
-//                 (Qt's, QML's and the application's): [{category, text}].
+//                 (Qt's, QML's and the application's): [{category, text}];
+//   settle K S [keyboard]
+//                 answered once the application is done with what it was given: the window has
+//                 been given K keys in all (each key's release but a modifier's, counted as the
+//                 window gets it, after the reader's bridge handed it on) and, with `keyboard`, is
+//                 the window with the keyboard; no page moves, no popup opens or closes, and two
+//                 frames were drawn since (what runs a frame later has run); then the probe, a
+//                 node of no tree, changes its checked state, an event a screen reader takes after
+//                 everything the application sent it before (and neither lets go when it falls
+//                 behind nor prunes in a flood, as it does a description's change): {probe: N,
+//                 keys}, the probe's name "walk probe N". After S seconds without that: {error}.
 // `scene` also tells whether the pages are still moving (`busy`: a page transition runs).
 
 // The host's headers before Qt's.
@@ -48,6 +62,7 @@
 
 #include "demo_walk.h"
 
+#include "fake_cloud_analysis.h"
 #include "fake_cloud_interview.h"
 #include "fake_cloud_interview_session.h"
 #include "fake_cloud_scripted_interviewer.h"
@@ -58,16 +73,23 @@
 #include "qml/accessibility/modal_reach.h"
 
 #include <QCommandLineParser>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <unistd.h>
 #include <utility>
 
@@ -240,6 +262,7 @@ void collectNotices(QQuickItem *item, QJsonArray &into)
         QJsonObject entry{{QStringLiteral("kind"), card ? QStringLiteral("card") : QStringLiteral("toast")},
                           {QStringLiteral("at"), itemPath(item)},
                           {QStringLiteral("text"), card ? (model ? model->property("title").toString() : QString()) : item->property("text").toString()},
+                          {QStringLiteral("message"), model ? model->property("message").toString() : QString()},
                           {QStringLiteral("action"), model ? model->property("actionLabel").toString() : QString()}};
         putRect(entry, globalRectOf(item));
         into.append(entry);
@@ -345,6 +368,49 @@ void closeEveryPopup(const QQuickWindow &window)
     }
 }
 
+// The keys the window was given (see `settle`).
+class KeysGiven final : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyRelease) {
+            const auto *key = static_cast<const QKeyEvent *>(event);
+            static const QList<int> modifiers{Qt::Key_Shift,   Qt::Key_Control, Qt::Key_Meta,    Qt::Key_Alt,     Qt::Key_AltGr,
+                                              Qt::Key_Super_L, Qt::Key_Super_R, Qt::Key_Hyper_L, Qt::Key_Hyper_R, Qt::Key_CapsLock};
+            if (!key->isAutoRepeat() && !modifiers.contains(key->key())) {
+                ++count;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// What keeps the application from being done: "" once it is (see `settle`).
+QString unsettled(const QQuickWindow &window, const KeysGiven &keys, int wanted, bool keyboard)
+{
+    if (keys.count < wanted) {
+        return QStringLiteral("the window was given %1 of %2 keys").arg(keys.count).arg(wanted);
+    }
+    if (keyboard && QGuiApplication::focusWindow() != &window) {
+        return QStringLiteral("the window does not have the keyboard");
+    }
+    const QJsonObject scene = sceneOf(window);
+    if (scene.value(QStringLiteral("busy")).toBool()) {
+        return QStringLiteral("the pages still move");
+    }
+    const QJsonArray popups = scene.value(QStringLiteral("popups")).toArray();
+    for (const QJsonValue &popup : popups) {
+        if (!popup.toObject().value(QStringLiteral("opened")).toBool()) {
+            return QStringLiteral("the popup %1 still opens or closes").arg(popup.toObject().value(QStringLiteral("at")).toString());
+        }
+    }
+    return {};
+}
+
 void answer(const QJsonValue &value)
 {
     const QByteArray json = value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
@@ -375,6 +441,8 @@ int main(int argc, char **argv)
     // (a point every 100 ms) would empty the demo balance in the middle of the live session and
     // stop it there. A point every ten seconds keeps the balance's course without running out.
     playInterviewsScripted(walk->cloud, 6, 0.0);
+    // A resume analysis asked for here runs until the walk has it succeed (`analyses succeed`).
+    walk->cloud.area<FakeAnalysisCloud>().setCreatedCourse({{0, QStringLiteral("running")}});
     if (parser.isSet(signedIn)) {
         walk->signInBeforeStart();
     }
@@ -400,8 +468,64 @@ int main(int argc, char **argv)
         std::fputs("bus-walk-host: the application did not start\n", stderr);
         return 1;
     }
+    // What `settle` waits for: the keys the window gets, the frames it draws; and its probe, owned
+    // here, in no window's tree.
+    KeysGiven keys;
+    walk->view.installEventFilter(&keys);
+    int frames = 0;
+    QObject::connect(&walk->view, &QQuickWindow::afterAnimating, [&frames] { ++frames; });
+    QQmlComponent probeComponent(walk->view.engine());
+    probeComponent.setData("import QtQuick\nItem { visible: false; Accessible.role: Accessible.StaticText; Accessible.name: \"walk probe 0\";"
+                           " Accessible.checkable: true }",
+                           QUrl(QStringLiteral("walk-probe.qml")));
+    std::unique_ptr<QObject> probe(probeComponent.create());
+    QObject *probeAccessible = qobject_cast<QQuickItem *>(probe.get()) ? accessibleAttachedOf(qobject_cast<QQuickItem *>(probe.get())) : nullptr;
+    if (!probeAccessible) {
+        std::fprintf(stderr, "bus-walk-host: the probe was not made: %s\n", qPrintable(probeComponent.errorString()));
+        return 1;
+    }
+    int probes = 0;
+    struct Settling {
+        int keys = 0;
+        bool keyboard = false;
+        QDeadlineTimer bound;
+        // The frames drawn when it first held (-1: it does not hold).
+        int heldAt = -1;
+    };
+    std::optional<Settling> settling;
+    QTimer settler;
+    settler.setInterval(10);
+    std::function<void()> takeCommands;
+
     std::puts("bus-walk-host: ready");
     std::fflush(stdout);
+
+    QObject::connect(&settler, &QTimer::timeout, [&] {
+        const QString why = unsettled(walk->view, keys, settling->keys, settling->keyboard);
+        if (why.isEmpty() && settling->heldAt < 0) {
+            settling->heldAt = frames;
+        } else if (!why.isEmpty()) {
+            settling->heldAt = -1;
+        }
+        const bool drawn = settling->heldAt >= 0 && (frames >= settling->heldAt + 2 || !walk->view.isExposed());
+        if (!drawn && !settling->bound.hasExpired()) {
+            if (settling->heldAt >= 0) {
+                walk->view.update();
+            }
+            return;
+        }
+        if (drawn) {
+            const QString name = QStringLiteral("walk probe %1").arg(++probes);
+            probeAccessible->setProperty("name", name);
+            probeAccessible->setProperty("checked", probes % 2 == 1);
+            answer(QJsonObject{{QStringLiteral("probe"), probes}, {QStringLiteral("keys"), keys.count}});
+        } else {
+            answer(QJsonObject{{QStringLiteral("error"), why.isEmpty() ? QStringLiteral("no frame was drawn") : why}});
+        }
+        settler.stop();
+        settling.reset();
+        takeCommands();
+    });
 
     // The walk asks through the standard input, and ends the application there.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -415,13 +539,31 @@ int main(int argc, char **argv)
             return;
         }
         pending += QByteArray(buffer, int(read));
-        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+        takeCommands();
+    });
+    // One command after the other; a `settle` holds those after it until it is answered.
+    takeCommands = [&] {
+        for (qsizetype end = pending.indexOf('\n'); end >= 0 && !settling; end = pending.indexOf('\n')) {
             const QString command = QString::fromUtf8(pending.left(end)).trimmed();
             pending.remove(0, end + 1);
             if (command == QLatin1String("quit")) {
                 input.setEnabled(false);
                 QCoreApplication::quit();
                 return;
+            }
+            if (command.startsWith(QLatin1String("settle "))) {
+                const QStringList words = command.mid(7).split(u' ', Qt::SkipEmptyParts);
+                bool counted = false;
+                bool bounded = false;
+                const int wanted = words.value(0).toInt(&counted);
+                const double seconds = words.value(1).toDouble(&bounded);
+                if (!counted || !bounded || words.size() > 3 || (words.size() == 3 && words.at(2) != QLatin1String("keyboard"))) {
+                    answer(QJsonObject{{QStringLiteral("error"), QStringLiteral("settle K S [keyboard]: ") + command}});
+                    continue;
+                }
+                settling = Settling{wanted, words.size() == 3, QDeadlineTimer(qint64(seconds * 1000))};
+                settler.start();
+                continue;
             }
             if (command == QLatin1String("texts")) {
                 answer(textsOf(walk->view));
@@ -461,6 +603,20 @@ int main(int argc, char **argv)
                 } else {
                     answer(QJsonObject{{QStringLiteral("error"), QStringLiteral("no live session to ask in")}});
                 }
+            } else if (command == QLatin1String("analyses succeed")) {
+                auto &analyses = walk->cloud.area<FakeAnalysisCloud>();
+                QList<qint64> running;
+                for (const FakeAnalysisCloud::Attempt &attempt : analyses.attempts()) {
+                    if (attempt.status == QLatin1String("queued") || attempt.status == QLatin1String("running")) {
+                        running.append(attempt.id);
+                    }
+                }
+                for (const qint64 id : std::as_const(running)) {
+                    analyses.setStatus(id, QStringLiteral("succeeded"));
+                }
+                // One asked for later (a resume whose import still runs) succeeds as it is asked for.
+                analyses.setCreatedCourse({{0, QStringLiteral("succeeded")}});
+                answer(QJsonObject{{QStringLiteral("count"), int(running.size())}});
             } else if (command.startsWith(QLatin1String("resize "))) {
                 const QStringList size = command.mid(7).split(u' ');
                 walk->view.resize(size.value(0).toInt(), size.value(1).toInt());
@@ -469,10 +625,12 @@ int main(int argc, char **argv)
                 answer(QJsonObject{{QStringLiteral("error"), QStringLiteral("unknown command: ") + command}});
             }
         }
-    });
+    };
     const int status = QGuiApplication::exec();
     // The application goes first, then the host's services, then the cloud.
     audio.stop();
+    settler.stop();
+    probe.reset();
     delete walk->root;
     walk->root = nullptr;
     // What the application's end sent the host (a live session's capture stops) is delivered and

@@ -71,6 +71,8 @@ def bus(call, *args, tries=4):
 class Walk:
     def __init__(self):
         self.step = 'start'
+        # The title of the window given the keyboard last.
+        self.keyboard = None
 
     def fail(self, message):
         raise AssertionError(f'[{self.step}] {message}')
@@ -164,9 +166,16 @@ class Walk:
         for want in ('Press', 'Toggle'):
             if want in names:
                 self.act(node, names.index(want))
-                time.sleep(0.3)
+                self.settled(0.3)
                 return
         self.fail(f'{self.describe(node)} offers no press, only {names}')
+
+    def settled(self, moment, keys=0, window=False):
+        """After a press, `keys` keys or a `window` given the keyboard: until the program is done
+        with it. This walk, which knows nothing of the program's state, gives it a moment; the bus
+        walk asks its host program."""
+        del keys, window
+        time.sleep(moment)
 
     @staticmethod
     def act(node, index):
@@ -243,11 +252,11 @@ class Walk:
     # ---- the keyboard ------------------------------------------------------------------------
     def key(self, *keys):
         subprocess.run(['xdotool', 'key', '--delay', '60', *keys], check=True)
-        time.sleep(0.4)
+        self.settled(0.4, keys=len(keys))
 
     def type(self, text):
         subprocess.run(['xdotool', 'type', '--delay', '40', text], check=True)
-        time.sleep(0.3)
+        self.settled(0.3, keys=len(text))
 
     def focus_window(self, title):
         """Gives the keyboard to the window titled `title` (the session has no window manager)."""
@@ -256,7 +265,8 @@ class Walk:
             found = subprocess.run(['xdotool', 'search', '--name', '^' + title + '$'], capture_output=True, text=True).stdout.split()
             if found:
                 subprocess.run(['xdotool', 'windowfocus', '--sync', found[-1]], check=True)
-                time.sleep(0.3)
+                self.keyboard = title
+                self.settled(0.3, window=True)
                 return
             if time.time() > end:
                 self.fail(f'no window titled {title}')

@@ -10,8 +10,11 @@ the scene before it left it), and its steps are keys typed into the window:
                          Next for Page Down);
   Type(TEXT)             the text typed into the focused field;
   Ask(COMMAND)           a command of the host program (`points N`: the account's balance;
-                         `asks TEXT`: the live session's interviewer asks a question; with a
-                         `row`: what Orca speaks from then on is judged);
+                         `asks TEXT`: the live session's interviewer asks a question; `analyses
+                         succeed`: the resume analyses that run succeed; with a `row`: what Orca
+                         speaks from then on is judged, its words waited for up to `within`
+                         seconds where it has one, something the command brings about in its own
+                         time);
   Window(TITLE)          the keyboard given to the window of that title once it shows (the
                          captcha's, a program of its own; the application's again after it):
                          the session has no window manager to do so (program=ARGV: that
@@ -24,8 +27,8 @@ the scene before it left it), and its steps are keys typed into the window:
                          once skipped); with a `row`: what Orca speaks after that Return, or,
                          when no dialog opened, after the key before, is judged;
   Notice(ACTION)         waits for a top card offering ACTION to show (fresh=True: a card that
-                         comes once the one shown went; with a `row`: what Orca speaks from
-                         then on is judged);
+                         comes once the one shown went; text=REGEX: a card whose title or
+                         message matches; with a `row`: what Orca speaks from then on is judged);
   Heard(ROW, SAYS)       no key: what Orca speaks from then on, by itself (a notification of
                          something that came in its own time), waited for up to `within`
                          seconds.
@@ -93,6 +96,10 @@ class Ask:
     row: str = None
     says: list = field(default_factory=list)
     not_says: list = field(default_factory=list)
+    # The bound on the wait for the row's words (s), stretched by the build's factor, for what
+    # the command brings about in its own time (a preparation that polls every 3 s); the walk's
+    # bound of a row's words when None.
+    within: float = None
 
 
 @dataclass
@@ -121,6 +128,8 @@ class Notice:
     fresh: bool = False
     says: list = field(default_factory=list)
     not_says: list = field(default_factory=list)
+    # A card whose title or message matches this regex.
+    text: str = None
 
 
 @dataclass
@@ -394,15 +403,16 @@ TOLD_SETTINGS = Scene('设置, values, places and pages', [
 # field stay there when the next card (of one minute left) comes.
 TOLD_CARDS = Scene('a live session\'s top cards', [
     Reset('/'),
-    Ask('points 19'),
+    # A balance of 84 s at the session's rate: the card of two minutes left comes at its start,
+    # that of its last minute 24 s later.
+    Ask('points 14'),
     TabTo(r'^开始面试 push button'),
     Key('Return'),
     Skip(r'^跳过检测 push button'),
     Notice('购买点数'),
     SetFocus('购买点数', 'push button'),
     SetFocus('输入问题', 'text'),
-    # The balance lasts two minutes: the card of its last minute comes a minute after the first.
-    Notice('购买点数', fresh=True),
+    Notice('购买点数', text='约 1 分钟'),
     # A card that took the focus keeps it from the field: Shift+Tab stays in the card, or goes
     # from the card back to the field. (Before the field stands the answer on show, a label.)
     Key('shift+Tab', row='Shift+Tab after the card came goes from the question field to the control before it, not into the card',
@@ -421,24 +431,28 @@ def told_twice(text):
 
 
 # The live interview: the page heard by its title; a top card's action reached by F6 from the
-# question field and left by it (the low balance's card, of two minutes left, which comes as the
-# session starts); each question that comes, recognised or typed, heard once as a notification,
+# question field and left by it (the low balance's card of its last minute, which comes while the
+# focus is there); each question that comes, recognised or typed, heard once as a notification,
 # and its answer once it is whole, not its partial texts; the answer on show reached by keyboard
 # from the question field, a question's row chosen, its whole answer read, and the field again
 # after it; on a phone, a new question's card saying how the keyboard reaches its action.
 TOLD_LIVE = Scene('the live interview\'s questions and answers', [
     Reset('/'),
-    Ask('points 19'),
+    # A balance of 84 s at the session's rate: the card of two minutes left comes at its start,
+    # that of its last minute 24 s later, once the focus is in the question field.
+    Ask('points 14'),
     TabTo(r'^开始面试 push button'),
     Key('Return'),
     Skip(r'^跳过检测 push button', row='the live page is heard by its title 面试辅助',
          says=[page_heard('面试辅助')], not_says=[r'^对话记录\b', r'^layered pane$']),
-    Notice('购买点数'),
     TabTo(r'^输入问题 text'),
+    Notice('购买点数', text='约 1 分钟'),
     Key('F6', row='F6 from the question field goes to the top card\'s action, 购买点数',
         says=[r'^购买点数 push button'], not_says=[r'^输入问题 text\b']),
     Key('F6', row='F6 from the card\'s action goes back to the question field',
         says=[r'^输入问题 text']),
+    # Enough for the rest of the session.
+    Ask('points 1200'),
     # A question recognition brings, once the page has settled (Orca drops what shows while a page
     # builds).
     Ask('asks 你为什么想离开现在的公司？', row='a question recognition brings is heard as it comes, and its whole answer once it is '
@@ -601,24 +615,29 @@ TOLD_SIGN_IN_METHODS = Scene('the sign-in\'s current method', [
 ], signed_in=False, group='told')
 
 # The first-run flow (opened for the demo account, whose file dialog finds the walk's resume.pdf):
-# each step is told as it comes, with where the flow is; the job chosen reads chosen; the
-# preparation turning ready is heard as it happens; the ready step's start says what the
-# interview will ask about.
+# each step is told as it comes, with where the flow is, once, with the control the focus comes to
+# (a notification that shows as the focus moves into a step's page of many nodes is dropped by an
+# Orca that falls behind: it drops what shows while more than fifty events wait); the job chosen
+# reads chosen; the preparation turning ready is heard as it happens; the ready step's start says
+# what the interview will ask about.
 TOLD_ONBOARDING = Scene('the first-run flow\'s steps', [
     Reset('/onboarding'),
     TabTo(r'^导入简历 push button'),
     Key('Return'),
     TabTo(r'^resume\.pdf\b'),
     Key('Return', row='the job step is told as it comes: where the flow is and the step\'s title; its first job reads 1 of the 6 jobs',
-        says=[r'^notification 第 2 步，共 3 步，你要面什么岗位？', said('后端开发', at((1, 6)))]),
+        says=[said('后端开发', at((1, 6)), '第 2 步，共 3 步，你要面什么岗位？')], not_says=[r'^notification 第 \d 步']),
     Key('space', row='Space on a job chooses it, and it reads chosen', says=[ON]),
     TabTo(r'^开始准备 push button'),
-    Key('Return', row='the analysis step is told as it comes', says=[r'^notification 第 2 步，共 3 步，先看看面试官可能问你什么']),
-    Heard(row='the preparation turning ready is heard as it happens (the bar said "好了会在这里叫你")',
-          says=[r'^notification 可以开始模拟面试了']),
+    Key('Return', row='the analysis step is told as it comes',
+        says=[said('简历分析，分析中 page tab', '第 2 步，共 3 步，先看看面试官可能问你什么')], not_says=[r'^notification 第 \d 步']),
+    # The resume's analysis runs until the local cloud has it succeed; the preparation after it
+    # turns ready in its own time.
+    Ask('analyses succeed', row='the preparation turning ready is heard as it happens (the bar said "好了会在这里叫你")',
+        says=[r'^notification 可以开始模拟面试了'], within=120),
     TabTo(r'^可以开始模拟面试了 push button'),
     Key('Return', row='the ready step is told as it comes, and its start with what the interview will ask about',
-        says=[r'^notification 第 3 步，共 3 步，面试官准备好了', said('开始面试 push button', '这场会重点问：')]),
+        says=[said('开始面试 push button', '第 3 步，共 3 步，面试官准备好了，这场会重点问：')], not_says=[r'^notification 第 \d 步']),
 ], group='told')
 
 # The sign-in by code: the captcha, a program's window of its own, is gone round by Tab (from its

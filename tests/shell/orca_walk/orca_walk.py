@@ -6,18 +6,28 @@ state, the program of the bus walk), a speech service of its own (speech-dispatc
 into a PulseAudio null sink) and Orca with a settings folder of its own, in the headless session of
 the bus walk (bus_session: its own D-Bus, Xvfb and accessibility bus, a fresh HOME). It types the
 keys of a table (orca_table.py) into the window with xdotool, as a user of the reader types them,
-and reads what Orca speaks from its debug file (the "SPEECH OUTPUT" entries), as they come. For
-each row it waits for what must be spoken, up to a bound (Orca tells no "done": a row whose words
-do not come within ROW_WAIT seconds fails with what Orca said instead), and then judges what must
-not be. Every row that does not hold is a FAIL line with what Orca said; the walk goes on with the
-next row, and a scene whose setting-out fails (a control its Tab never reaches) gives up its
-remaining rows, each a FAIL line.
+and reads what Orca speaks from its debug file (the "SPEECH OUTPUT" entries), as they come.
+
+It waits on states, never for a time. After each key (and each reset, window, reader's focus
+command or command of the host) it asks the host program to settle: the host answers once the
+window has been given the walk's keys, no page moves and no popup opens or closes, and the frames
+after that were drawn; then it sends an event of a probe of its own ("walk probe N", a node of no
+tree, whose checked state changes). Orca takes the events of a program in the order they come, so once its debug file tells
+that it took the probe, it has said all it says of what the application did before: the key's
+words are all there, and the next key goes. A row waits for what must be spoken, up to a bound (a
+notice may come later by itself: a row whose words do not come within ROW_WAIT seconds fails with
+what Orca said instead); once they came, the walk settles again and judges what must not be said.
+Every row that does not hold is a FAIL line with what Orca said; the walk goes on with the next
+row, and a scene whose setting-out fails (a control its Tab never reaches) gives up its remaining
+rows, each a FAIL line. Keys typed into another program's window (Window) are waited for by what
+the bus shows there: until Orca has named the control that program's focus is on.
 
 Orca's settings are its defaults (Orca 43: verbose speech, punctuation "most"), written down so
-that a change of them in the package shows here, with one change: it speaks the position of the
-focused row ("3 of 56") as it reads it. Its own command for that, Where Am I (keypad Enter), is a
-key Qt hands on to the application when Orca answers later than Qt waits (100 ms, often on a
-loaded machine): it pressed the focused row.
+that a change of them in the package shows here, with two changes: it speaks the position of the
+focused row ("3 of 56") as it reads it, and its braille is off (the session has no display for
+it). Its own command for the position, Where Am I (keypad Enter), is a key Qt hands on to the
+application when Orca answers later than Qt waits (100 ms, often on a loaded machine): it pressed
+the focused row.
 
 A warning the application logs is a FAIL line, but three of Qt's own, which come of the reader,
 not of the application: Qt's accessibility bridge asks the reader about every key and waits 100 ms
@@ -79,7 +89,7 @@ import pyatspi
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'bus_walk'))
 from bus_walk import Host  # noqa: E402  (the host program and its questions, shared)
-from modal_focus_walk import Walk as Bus  # noqa: E402  (the nodes of the bus, for a reader's SetFocus)
+from modal_focus_walk import Walk as Bus, bus as bus_call  # noqa: E402  (the nodes of the bus, for a reader's SetFocus)
 from orca_table import GROUPS, NOWHERE, SCENES, Ask, Heard, Key, Notice, Reset, SetFocus, Skip, TabTo, Type, Window  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -87,22 +97,14 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # A slower build (the sanitizer's) stretches every bound by its factor (tests/CMakeLists.txt).
 WAIT_FACTOR = float(os.environ.get('VQ_WAIT_FACTOR') or 1)
 PATIENCE = 60 * WAIT_FACTOR
-# The bound on a row's words after its key, on a loaded machine (s).
+# The bound on a row's words after its key, once everything before was said, on a loaded
+# machine (s): what comes later comes by itself (an answer told once it stopped growing).
 ROW_WAIT = 15 * WAIT_FACTOR
-# A row whose words have not come when Orca, having spoken of its key, has been silent so long
-# (s) fails then: on a loaded machine Orca was seen to pause two seconds within what it says.
-SETTLED = 6 * WAIT_FACTOR
-# Orca has said what it says of a key when it has been silent so long (s): before the next key,
-# and for what a row must not say.
-QUIET = 0.5
-# Likewise for one Tab of a TabTo, and the bound on its speech (s); at most so many Tabs.
-TAB_QUIET = 0.25
-TAB_WAIT = 6 * WAIT_FACTOR
+# At most so many Tabs of a TabTo.
 TAB_LIMIT = 40
 # The walk's own bound (CTest's is 960 s): the rows not reached by then are FAIL lines. A walk
-# whose rows hold takes seven to nine minutes on a loaded machine (the first-run flow's analysis
-# about one, the captcha's program starting most of another); each row that fails waits for its
-# words.
+# whose rows hold takes three minutes on an idle machine, nine or ten on one loaded four times
+# over; each row that fails waits for its words.
 WALK_TIME = 900 * WAIT_FACTOR
 # The exit status CTest reads as "skipped" (SKIP_RETURN_CODE in tests.cmake).
 SKIPPED = 77
@@ -119,10 +121,13 @@ ORCA_SETTINGS = {
     'speakDescription': True,
     'messagesAreDetailed': True,
     'enableTutorialMessages': False,
+    # No braille display in the session: Orca's braille (its own round of calls to the program at
+    # every focus, and a try to reach BrlAPI) is off; what it speaks does not depend on it.
+    'enableBraille': False,
 }
 # The echo Orca speaks for a key, where it speaks one (the arrows have none).
 ECHO = {'Tab': 'tab', 'shift+Tab': 'left shift', 'Return': 'return', 'space': 'space', 'Escape': 'escape',
-        'Next': 'page down', 'Prior': 'page up'}
+        'Next': 'page down', 'Prior': 'page up', 'F6': 'F6'}
 # Qt's warnings that come of the reader, not of the application (see the module's text): a reader
 # that answered about a key later than Qt waits; and Qt's bridge telling a reader that listens for
 # caret moves of one in a password field, whose text Qt gives no reader (so no text interface).
@@ -131,18 +136,31 @@ READER_MADE = ('QSpiApplication::keyEventError', 'notifyKeyboardListenerCallback
 
 ENTRY = re.compile(r'^\d\d:\d\d:\d\d\.\d{6} - ')
 SPOKEN = re.compile(r"^SPEECH OUTPUT: '(.*?)'(?: voice=\w+)?\s*(?:\{.*\})?\s*$", re.S)
+# What Orca's event manager writes of the host's probe (its checked state changes, an event Orca
+# neither lets go while it falls behind nor prunes from its queue in a flood): as the event comes
+# (then whether it is queued or let go), and as it is taken from the queue.
+PROBE = r'object:state-changed:checked (?:for )?\[label \| walk probe (\d+)\]'
+PROBE_CAME = re.compile(r'^EVENT MANAGER: ' + PROBE + ' in ')
+PROBE_QUEUED = re.compile(r'^EVENT MANAGER: Queueing ' + PROBE)
+PROBE_TAKEN = re.compile(r'^EVENT MANAGER: Dequeued ' + PROBE)
+LET_GO = re.compile(r'^(?:EVENT MANAGER: Ignoring|ERROR: Event is from)')
 
 
 class Speech:
     """What Orca speaks, read from its debug file as it grows: one utterance per "SPEECH OUTPUT"
-    entry (an entry's text of several lines goes on in lines indented by 18 spaces)."""
+    entry (an entry's text of several lines goes on in lines indented by 18 spaces); and how far
+    Orca has come with the host's probes."""
 
     def __init__(self, path):
         self.path = path
         self.offset = 0
         self.partial = b''
         self.spoken = []
-        self.last = time.time()
+        # The probes Orca took, and those it let go unqueued.
+        self.taken = 0
+        self.let_go = set()
+        # The probe that came last, until Orca said whether it queued it.
+        self.came = None
 
     def poll(self):
         try:
@@ -176,15 +194,30 @@ class Speech:
         found = SPOKEN.match('\n'.join(entry))
         if found:
             self.spoken.append(found.group(1).strip())
-            self.last = time.time()
+            return
+        line = entry[0]
+        if self.came is not None and (PROBE_QUEUED.match(line) or LET_GO.match(line)):
+            if LET_GO.match(line):
+                self.let_go.add(self.came)
+            self.came = None
+        if PROBE_CAME.match(line):
+            self.came = int(PROBE_CAME.match(line).group(1))
+        elif PROBE_TAKEN.match(line):
+            self.taken = max(self.taken, int(PROBE_TAKEN.match(line).group(1)))
 
-    def wait_quiet(self, quiet=QUIET, bound=10):
-        """Until nothing was spoken for `quiet` seconds (at most `bound`)."""
+    def wait_probe(self, probe, bound):
+        """Until Orca took the probe: True; False once it let it go unqueued (it found the probe
+        gone: the application did not answer it); None when the bound passed first."""
         end = time.time() + bound
-        self.poll()
-        while time.time() - self.last < quiet and time.time() < end:
-            time.sleep(0.05)
+        while True:
             self.poll()
+            if self.taken >= probe:
+                return True
+            if probe in self.let_go:
+                return False
+            if time.time() > end:
+                return None
+            time.sleep(0.02)
 
     def wait_for(self, text, bound):
         end = time.time() + bound
@@ -235,6 +268,19 @@ def showing(root, name, role):
     return None
 
 
+def program_of_window(title):
+    """The program on the bus with a window of that title, or None (it ended)."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        try:
+            program = desktop.getChildAtIndex(i)
+            if program is not None and any(program.getChildAtIndex(j).name == title for j in range(program.childCount)):
+                return program
+        except Exception:  # noqa: BLE001 (a program gone meanwhile)
+            continue
+    return None
+
+
 class Failed(Exception):
     """A scene's setting-out did not come about: its remaining rows are not judged."""
 
@@ -258,6 +304,10 @@ class Walk:
         self.last = 0, None
         # The programs a scene's Window steps started (other programs' windows), ended with it.
         self.programs = []
+        # The keys typed into the application's window so far, as its host counts them; and the
+        # title of the window that has the keyboard.
+        self.keys = 0
+        self.keyboard = WINDOW
 
     def count(self, failed=False):
         self.rows[self.group] = self.rows.get(self.group, 0) + 1
@@ -277,6 +327,48 @@ class Walk:
         if self.orca.poll() is not None:
             raise RuntimeError(f'Orca ended ({self.orca.returncode})')
 
+    # ---- settling ------------------------------------------------------------------------------
+    def settle(self):
+        """Until the application is done with what it was given (its host says so) and Orca has
+        taken all the application sent it by then (it took the host's probe that came after)."""
+        self.alive()
+        keyboard = ' keyboard' if self.keyboard == WINDOW else ''
+        for _ in range(3):
+            answer = self.host.ask(f'settle {self.keys} {PATIENCE / 2:.0f}{keyboard}')
+            if answer.get('error'):
+                raise Failed(f'the application did not settle: {answer["error"]}')
+            taken = self.speech.wait_probe(answer['probe'], PATIENCE)
+            if taken:
+                return
+            if taken is None:
+                raise Failed(f'Orca did not take the application\'s events within {PATIENCE:.0f} s')
+            # Let go unqueued: once more.
+        raise Failed('Orca let the application\'s probe go three times')
+
+    def settle_elsewhere(self, mark, key):
+        """After a key typed into another program's window: until Orca has named the control the
+        bus shows that program's focus on, after the key's echo (where the focus is on nothing
+        named: until Orca said something of the key), or the program ended."""
+        self.settle()
+        end = time.time() + PATIENCE
+        bus = Bus()
+        while time.time() < end:
+            self.speech.poll()
+            program = program_of_window(self.keyboard)
+            if program is None:
+                return
+            try:
+                focused = bus.focused(program)
+                name = bus_call(lambda: focused.name) if focused is not None else ''
+            except Exception:  # noqa: BLE001 (a node gone meanwhile: looked at again)
+                name = None
+            echoed = ECHO.get(key) is None or ECHO[key] in self.speech.spoken[mark:]
+            spoken = self.after(mark, key)
+            if echoed and name is not None and (name in '\n'.join(spoken) if name else spoken):
+                return
+            time.sleep(0.05)
+        raise Failed(f'Orca named nothing of what the window {self.keyboard} has the focus on')
+
     # ---- the window and the keys ---------------------------------------------------------------
     def focus_window(self, title=WINDOW):
         end = time.time() + PATIENCE
@@ -284,17 +376,23 @@ class Walk:
             found = subprocess.run(['xdotool', 'search', '--name', f'^{re.escape(title)}$'], capture_output=True, text=True).stdout.split()
             if found:
                 subprocess.run(['xdotool', 'windowfocus', '--sync', found[-1]], check=True)
+                self.keyboard = title
                 return
             if time.time() > end:
                 raise Failed(f'no window titled {title}')
             time.sleep(0.2)
 
-    def press(self, key, quiet=QUIET):
-        """Types `key` once Orca has spoken its last; the index of what it speaks next."""
+    def press(self, key):
+        """Types `key` (Orca has said all it says of what came before), and waits until it has
+        said all it says of it; the index of what it spoke after the key."""
         self.alive()
-        self.speech.wait_quiet(quiet)
         mark = len(self.speech.spoken)
         subprocess.run(['xdotool', 'key', key], check=True)
+        if self.keyboard == WINDOW:
+            self.keys += 1
+            self.settle()
+        else:
+            self.settle_elsewhere(mark, key)
         return mark
 
     def after(self, mark, key):
@@ -318,13 +416,6 @@ class Walk:
             return f'(its echo "{echo}", then) {spoken}'
         return f'(no echo of the key) {spoken}'
 
-    def wait_echo(self, mark, key, bound=TAB_WAIT):
-        echo = ECHO.get(key)
-        end = time.time() + bound
-        while echo is not None and echo not in self.speech.spoken[mark:] and time.time() < end:
-            time.sleep(0.05)
-            self.speech.poll()
-
     def wait_settled(self):
         """Until no popup is opening or open and the pages stand still (as the host sees it)."""
         end = time.time() + PATIENCE
@@ -339,17 +430,13 @@ class Walk:
 
     # ---- the steps -----------------------------------------------------------------------------
     def reset(self, step):
-        """The host's reset; what Orca says of the focus after it, if it moved, is waited for a
-        little (a TabTo after it looks there first)."""
+        """The host's reset; what Orca says of the focus after it, if it moved, is all said once
+        the walk settled (a TabTo after it looks there first)."""
         mark = len(self.speech.spoken)
         self.host.ask(f'reset {step.path}')
         self.wait_settled()
         self.focus_window()
-        end = time.time() + 2
-        while len(self.speech.spoken) == mark and time.time() < end:
-            time.sleep(0.05)
-            self.speech.poll()
-        self.speech.wait_quiet()
+        self.settle()
         self.reset_mark = mark
 
     def tab_to(self, step):
@@ -360,35 +447,19 @@ class Walk:
         if self.reset_mark is not None and target.search('\n'.join(self.speech.spoken[self.reset_mark:])):
             # The reset left the focus on the target: one step away from it, and the Tab back
             # to it is the row's (rather than the whole way round).
-            self.step_away('Tab' if step.back else 'shift+Tab')
+            self.press('Tab' if step.back else 'shift+Tab')
         for _ in range(TAB_LIMIT):
-            mark = self.press(key, TAB_QUIET)
-            self.wait_echo(mark, key)
-            end = time.time() + TAB_WAIT
-            while time.time() < end:
-                self.speech.poll()
-                spoken = self.after(mark, key)
-                if target.search('\n'.join(spoken)):
-                    return mark, key
-                if spoken and time.time() - self.speech.last >= TAB_QUIET:
-                    break
-                time.sleep(0.02)
+            mark = self.press(key)
+            if target.search('\n'.join(self.after(mark, key))):
+                return mark, key
         raise Failed(f'{TAB_LIMIT} {key}s did not reach /{step.target}/')
-
-    def step_away(self, key):
-        mark = self.press(key, TAB_QUIET)
-        self.wait_echo(mark, key)
-        end = time.time() + TAB_WAIT
-        while time.time() < end and not (self.after(mark, key) and time.time() - self.speech.last >= TAB_QUIET):
-            time.sleep(0.02)
-            self.speech.poll()
 
     def type(self, step):
         self.alive()
-        self.speech.wait_quiet()
         subprocess.run(['xdotool', 'type', '--delay', '40', step.text], check=True)
-        # Orca echoes the characters typed.
-        self.speech.wait_quiet()
+        # One key for each character (its Shift is none of them).
+        self.keys += len(step.text)
+        self.settle()
 
     def window(self, step):
         """The keyboard given to the window of that title, once it shows (the session has no
@@ -397,22 +468,17 @@ class Walk:
         self.alive()
         if step.program:
             self.programs.append(subprocess.Popen(step.program, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        self.speech.wait_quiet()
         mark = len(self.speech.spoken)
         self.focus_window(step.title)
-        if step.row is None:
-            end = time.time() + TAB_WAIT
-            while len(self.speech.spoken) == mark and time.time() < end:
-                time.sleep(0.05)
-                self.speech.poll()
-            self.speech.wait_quiet()
+        if step.title == WINDOW:
+            self.settle()
+        else:
+            self.settle_elsewhere(mark, None)
         return mark, f'the window {step.title}'
 
     def set_focus(self, step):
         """A reader's SetFocus on the control, and what Orca says of it waited for."""
         self.alive()
-        self.speech.wait_quiet()
-        mark = len(self.speech.spoken)
         bus = Bus()
         try:
             app = bus.app('velmotin')
@@ -425,17 +491,16 @@ class Walk:
             bus.set_focus(node)
         except AssertionError as error:
             raise Failed(str(error)) from None
-        end = time.time() + TAB_WAIT
-        while len(self.speech.spoken) == mark and time.time() < end:
-            time.sleep(0.05)
-            self.speech.poll()
-        self.speech.wait_quiet()
+        self.settle()
 
     def notice(self, step):
-        """Until a top card offering the step's action shows (a fresh one: once the one shown went);
-        what Orca said from then on is the row's."""
+        """Until a top card offering the step's action shows (a fresh one: once the one shown went;
+        with a `text`, one whose title or message holds it); what Orca said from then on is the
+        row's."""
         def shows():
-            return any(notice['kind'] == 'card' and notice['action'] == step.action for notice in self.host.ask('scene')['notices'])
+            return any(notice['kind'] == 'card' and notice['action'] == step.action
+                       and (step.text is None or re.search(step.text, notice['text'] + '\n' + notice.get('message', '')))
+                       for notice in self.host.ask('scene')['notices'])
 
         end = time.time() + PATIENCE
         while step.fresh and shows():
@@ -446,11 +511,11 @@ class Walk:
         end = time.time() + 2 * PATIENCE
         while not shows():
             if time.time() > end:
-                raise Failed(f'no top card offering "{step.action}" came')
+                raise Failed(f'no top card offering "{step.action}"{f" of /{step.text}/" if step.text else ""} came')
             time.sleep(0.2)
             self.speech.poll()
-        if step.row is None:
-            self.speech.wait_quiet()
+        # (Without a row the key after it comes at once: the card shows for seconds; the key's
+        # echo parts what was said of the card from what the key brings.)
         return mark, 'the card'
 
     def heard(self, step):
@@ -458,13 +523,6 @@ class Walk:
         bound (something that comes in its own time), then what must not be said."""
         self.alive()
         mark = len(self.speech.spoken)
-        says = [re.compile(pattern, re.M) for pattern in step.says]
-        end = time.time() + step.within * WAIT_FACTOR
-        while time.time() < end:
-            self.speech.poll()
-            if all(pattern.search('\n'.join(self.speech.spoken[mark:])) for pattern in says):
-                break
-            time.sleep(0.1)
         return mark, 'nothing typed'
 
     def skip(self, step):
@@ -476,32 +534,24 @@ class Walk:
         return self.key(Key('Return', row=step.row))
 
     def key(self, step):
-        mark = self.press(step.key)
-        self.wait_echo(mark, step.key)
-        if step.row is None:
-            # A key on the way: what it brings is spoken, or it brings nothing.
-            end = time.time() + TAB_WAIT
-            while not self.after(mark, step.key) and time.time() < end:
-                time.sleep(0.05)
-                self.speech.poll()
-            self.speech.wait_quiet()
-        return mark, step.key
+        return self.press(step.key), step.key
 
-    def judge(self, step, mark, key):
-        """The step's row: its words waited for, then what must not be said."""
+    def judge(self, step, mark, key, within=ROW_WAIT):
+        """The step's row: its words waited for (up to `within` seconds), then, once the walk
+        settled again, what must not be said."""
         says = [re.compile(pattern, re.M) for pattern in step.says]
         begun = time.time()
-        end = begun + ROW_WAIT
+        end = begun + within
         while True:
             self.speech.poll()
             spoken = self.after(mark, key)
             missing = [pattern.pattern for pattern in says if not pattern.search('\n'.join(spoken))]
-            now = time.time()
-            if not missing or now > end or (spoken and now - self.speech.last >= SETTLED):
+            if not missing or time.time() > end:
                 break
             time.sleep(0.05)
         if not missing:
-            self.speech.wait_quiet()
+            # What came with the words is said too.
+            self.settle()
         else:
             self.waited += time.time() - begun
         text = '\n'.join(self.after(mark, key))
@@ -542,13 +592,16 @@ class Walk:
                     self.type(step)
                     continue
                 if isinstance(step, Ask):
-                    self.speech.wait_quiet()
                     mark = len(self.speech.spoken)
                     answer = self.host.ask(step.command)
                     if isinstance(answer, dict) and answer.get('error'):
                         raise Failed(f'the host answered "{step.command}" with: {answer["error"]}')
+                    if self.verbose:
+                        print(f'    [{self.scene}] {step.command}: {answer}', flush=True)
                     if step.row is not None:
-                        self.judge(step, mark, 'the interviewer')
+                        self.judge(step, mark, 'the host', within=(step.within or ROW_WAIT / WAIT_FACTOR) * WAIT_FACTOR)
+                    else:
+                        self.settle()
                     continue
                 if isinstance(step, SetFocus):
                     self.set_focus(step)
@@ -570,7 +623,7 @@ class Walk:
                 if self.verbose and step.row is None:
                     print(f'    [{self.scene}] {key}: {self.told(mark, key)}', flush=True)
                 if step.row is not None:
-                    self.judge(step, mark, key)
+                    self.judge(step, mark, key, within=step.within * WAIT_FACTOR if isinstance(step, Heard) else ROW_WAIT)
             except Failed as failure:
                 if getattr(step, 'row', None) is not None:
                     self.fail(f'{step.row}: {failure}')
@@ -681,13 +734,8 @@ def main():
             raise RuntimeError('Orca did not start')
         walk = Walk(host, speech, orca, options.verbose, started + options.walk_time)
         # The window given the keyboard: Orca speaks it and its focus.
-        before = len(speech.spoken)
         walk.focus_window()
-        end = time.time() + PATIENCE
-        while len(speech.spoken) == before and time.time() < end:
-            time.sleep(0.1)
-            speech.poll()
-        speech.wait_quiet(bound=PATIENCE)
+        walk.settle()
         for scene in scenes:
             begun = time.time()
             walk.run(scene)

@@ -4,8 +4,9 @@
 # machine without Orca, with a line that says so.
 add_test(NAME orca_walk
   COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/bus_walk/bus_session /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/orca_walk.py $<TARGET_FILE:bus_walk_host>)
-# A walk of seven to nine minutes when its rows hold; each wait bounded, and the walk's own bound
-# (fifteen minutes) comes before this one.
+# A walk of three minutes when its rows hold on an idle machine, nine or ten on one loaded four
+# times over (each key waits until Orca has said all it says of it); each wait bounded, and the
+# walk's own bound (fifteen minutes) comes before this one.
 # Both stretch by the build's factor, and under AddressSanitizer the host runs as in the bus walk
 # (bus_walk/tests.cmake says why).
 math(EXPR vq_orca_walk_timeout "960 * ${VQ_WAIT_FACTOR}")

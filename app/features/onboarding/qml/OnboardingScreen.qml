@@ -137,11 +137,23 @@ Rectangle {
         }
 
         // Where the flow is, told to a screen reader as each step comes (it shows the step by its
-        // progress and its title, which no control reads as the focus goes into the step).
-        SpokenNotices {
-            id: stepNotice
-            objectName: "onboarding-step-notice"
-            anchors.centerIn: progress
+        // progress and its title, which no control reads as the focus goes into the step): the
+        // step that waits to be told (stepHost.awaitArrival), what it tells, and the control that
+        // tells it, described by it (before its own description) while it keeps the focus.
+        QtObject {
+            id: arrival
+            property Item page: null
+            property string notice: ""
+            property Item carrier: null
+            property string own: ""
+            // The control that told it, once the focus left it.
+            property Item teller: null
+        }
+        Binding {
+            target: arrival.carrier ? arrival.carrier.Accessible : null
+            property: "description"
+            value: arrival.own.length > 0 ? arrival.notice + "，" + arrival.own : arrival.notice
+            when: arrival.carrier !== null
         }
 
         T.AbstractButton {
@@ -268,11 +280,8 @@ Rectangle {
                     stepHost.currentStep = stepHost.wantedStep
                     const page = stepHost.current
                     if (page) {
+                        stepHost.awaitArrival(page)
                         Qt.callLater(() => stepHost.focusStep(page))
-                        // Told once the step that went is gone (a reader drops what shows while
-                        // the pages change), or at once after the focus where none went.
-                        if (!old)
-                            Qt.callLater(() => stepHost.tellStep(page))
                     }
                     if (old) {
                         // The step on its way out is no longer read: the page is named by the
@@ -305,13 +314,50 @@ Rectangle {
                         first.forceActiveFocus(Qt.OtherFocusReason)
                 }
 
-                // The step shown, told once: where the flow is and the step's title.
-                property Item toldStep: null
-                function tellStep(page: Item) {
-                    if (!page || page !== stepHost.current || page === stepHost.toldStep)
+                // The step shown, told once: where the flow is and the step's title. It is told
+                // with the first control the focus comes to in the step, as that control's
+                // description while it keeps the focus: a reader that falls behind on a slow
+                // machine drops a notification that shows as the focus moves into a step (Orca
+                // drops what shows while more than fifty events wait, as a step's page of many
+                // nodes sends them), but never the focus and what it reads of the focused control.
+                function awaitArrival(page: Item) {
+                    arrival.carrier = null
+                    arrival.teller = null
+                    arrival.page = page
+                    arrival.notice = root.progressText() + "，" + page.Accessible.name
+                }
+                // The control the focus comes to in the step that waits tells it, until the focus
+                // leaves it (its own description is back then). The step is told once: the focus
+                // that comes to another control of the step later tells nothing, unless the one
+                // that told it went meanwhile (a layout made it again before a reader may have
+                // heard it), and the control the focus comes to then tells it.
+                function carryArrival() {
+                    const focus = root.Window.activeFocusItem
+                    if (arrival.carrier && focus === arrival.carrier)
                         return
-                    stepHost.toldStep = page
-                    stepNotice.tell(root.progressText() + "，" + page.Accessible.name)
+                    if (arrival.carrier) {
+                        arrival.teller = arrival.carrier
+                        arrival.carrier = null
+                    }
+                    // On its way to a control (a scope that holds it for a moment) it tells nothing.
+                    // (The step that waits is the one shown: the next replaces it as it comes, and
+                    // the last is out of use once the flow ends, so no control in it has the focus.)
+                    const page = arrival.page
+                    if (!page || !focus || !focus.activeFocusOnTab || !root.focusWithin(page))
+                        return
+                    const teller = arrival.teller
+                    if (teller && teller.visible && teller.enabled) {
+                        arrival.page = null
+                        return
+                    }
+                    arrival.teller = null
+                    arrival.own = focus.Accessible.description
+                    arrival.carrier = focus
+                }
+
+                Connections {
+                    target: root.Window.window
+                    function onActiveFocusItemChanged() { stepHost.carryArrival() }
                 }
 
                 NumberAnimation {
@@ -329,7 +375,6 @@ Rectangle {
                         if (fadeOut.target)
                             fadeOut.target.destroy()
                         fadeOut.target = null
-                        stepHost.tellStep(stepHost.current)
                     }
                 }
             }
