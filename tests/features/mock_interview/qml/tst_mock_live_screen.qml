@@ -288,13 +288,12 @@ Item {
             tryCompare(view.Accessible, "name", "答：<img src=\"http://127.0.0.1:9/x.png\"> 见 图 重点")
             s.fixture.sendCaption("u1", "user", "我觉得 <i>List<String></i> 会擦除", true)
             waitForText(find(s.screen, "desktop-transcript-column"), "我觉得 <i>List<String></i> 会擦除")
-            // The transcript's lines are read as they are shown, each with who said it.
-            const said = visibleText(find(s.screen, "desktop-transcript-column"), "我觉得 <i>List<String></i> 会擦除")
+            // The transcript's lines are read as they are shown, each one with who said it.
+            const lines = find(s.screen, "desktop-transcript-list").contentItem.children
+            const said = Array.from(lines).find(line => line.lineText === "我觉得 <i>List<String></i> 会擦除")
+            verify(said)
             compare(said.Accessible.role, Accessible.StaticText)
-            compare(said.Accessible.name, "我觉得 <i>List<String></i> 会擦除")
-            const who = visibleText(find(s.screen, "desktop-transcript-column"), "你")
-            compare(who.Accessible.role, Accessible.StaticText)
-            compare(who.Accessible.name, "你")
+            compare(said.Accessible.name, "你，我觉得 <i>List<String></i> 会擦除")
             compare(find(s.screen, "desktop-title").text, "Java <b>后端</b>")
             compare(find(s.screen, "desktop-title").textFormat, Text.PlainText)
         }
