@@ -802,8 +802,8 @@ TOLD_TRANSCRIPT = Scene('the desktop transcript', [
         says=[said('面试官，', '你为什么想离开现在的公司？')]),
 ], group='told')
 
-# Signing in by code reaches Home, which the reader hears, as the password's sign-in does; then
-# the sign-out, for the scenes of the sign-in after it.
+# Signing in by code reaches Home, which the reader hears, as the password's sign-in does: the
+# code's last digit signs in; then the sign-out, for the scenes of the sign-in after it.
 TOLD_CODE_SIGN_IN = Scene('the sign-in by code', [
     Reset('/login'),
     TabTo(r'^手机号 text'),
@@ -815,8 +815,9 @@ TOLD_CODE_SIGN_IN = Scene('the sign-in by code', [
     Key('Tab'),
     Key('space'),
     Window('砺言'),
-    Type('246810'),
-    Key('Return', row='after the sign-in by code the reader hears the page that came: its title or its first control',
+    Type('24681'),
+    # The code's last digit signs in, as the code is whole.
+    Key('0', row='after the sign-in by code the reader hears the page that came: its title or its first control',
         says=[rf'^(?:.+ heading|\S.* {CONTROL})\b']),
     TabTo(ACCOUNT, back=True),
     Key('space'),

@@ -473,7 +473,9 @@ class Walk:
         if step.title == WINDOW:
             self.settle()
         else:
-            self.settle_elsewhere(mark, None)
+            # A window that opened by a key took the keyboard itself, maybe before this step:
+            # what Orca said of its focus since that key counts.
+            self.settle_elsewhere(min(mark, self.last[0]) if not step.program else mark, None)
         return mark, f'the window {step.title}'
 
     def set_focus(self, step):
