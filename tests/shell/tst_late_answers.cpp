@@ -747,7 +747,10 @@ private:
     // The tray's 退出砺言 with the page's requests held: the window goes, the application with it,
     // and its services once what its end began has ended; then the held requests are answered
     // into the closed connections. Nothing crashes, nothing more is asked, nothing is logged.
-    static void leaveByTheTraysQuit(RouteWalk &w, const QPointer<QQuickItem> &screen, const Asks &asks)
+    // `readsOnceWritten`: what the page reads again once a write of the user's it sent has been
+    // answered ("METHOD /path"); while the quit waits for that write, the page is still shown and
+    // reads them as the answer comes, just before the window goes.
+    static void leaveByTheTraysQuit(RouteWalk &w, const QPointer<QQuickItem> &screen, const Asks &asks, const QStringList &readsOnceWritten = {})
     {
         FakeCloud &cloud = w.walk.cloud;
         const QPointer<QNetworkAccessManager> network(&appNetwork(w.walk));
@@ -756,6 +759,7 @@ private:
         // there then (its services end after the window): they were asked before, not after.
         QStringList askedBefore = awaitedRequests(w.walk).unanswered;
         w.programWindow.trayExit();
+        bool waitedForAWrite = false;
         if (w.walk.window && QTest::qWaitFor([&w] {
                 const QObject *wait = findOpenPopupIn(w.walk.view, QStringLiteral("quit-wait-dialog"));
                 return wait && wait->property("opened").toBool();
@@ -765,6 +769,7 @@ private:
             // refuses is asked about, and the user quits all the same.
             QVERIFY(w.programWindow.closeGuard());
             QVERIFY(!screen.isNull());
+            waitedForAWrite = true;
             cloud.releaseHeld();
             WALK_TRY_VERIFY(!w.walk.window || w.walk.item("quit-wait-quit-anyway"));
             if (w.walk.window) {
@@ -788,9 +793,13 @@ private:
         WALK_TRY_VERIFY(network.isNull());
         QVERIFY(cloudRoundTrip(cloud));
         QStringList after;
+        // The page's reads once its write was answered, sent while the window was still there,
+        // may reach the cloud only now: each once.
+        QStringList readsSentBefore = waitedForAWrite ? readsOnceWritten : QStringList();
         const QList<RecordedRequest> &all = cloud.requests();
         for (qsizetype i = before; i < all.size(); ++i) {
-            if (isPageRequest(all[i]) && !isServiceRequest(asks, all[i]) && !askedBefore.removeOne(requestTarget(all[i]))) {
+            if (isPageRequest(all[i]) && !isServiceRequest(asks, all[i]) && !readsSentBefore.removeOne(kindOf(all[i]))
+                && !askedBefore.removeOne(requestTarget(all[i]))) {
                 after.append(requestTarget(all[i]));
             }
         }
@@ -928,7 +937,7 @@ private:
             installerHost(w).holdDownloads(false);
         }
         if (way == SheetLeaving::trayQuit) {
-            leaveByTheTraysQuit(w, screen, Asks{});
+            leaveByTheTraysQuit(w, screen, Asks{}, sheet.pageReadsAfter);
             if (sheet.forcedUpdate) {
                 // The download held, answered into the closed connection.
                 installerHost(w).resume();
