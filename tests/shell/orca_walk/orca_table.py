@@ -717,18 +717,23 @@ TOLD_KNOWLEDGE_BASE = Scene('知识库, the entries\' places', [
 # and back on Home its announcement is not told again.
 TOLD_ONCE = Scene('a session\'s notices, told once', [
     Reset('/'),
-    Ask('points 19'),
+    Ask('points 1200'),
     TabTo(r'^开始面试 push button'),
     Key('Return'),
     Skip(r'^跳过检测 push button'),
-    Notice('购买点数'),
     Ask('asks 你为什么想离开现在的公司？', row='a question of the session is told, and its answer, before the paywall opens',
         says=[told_once(said('第 4 题的答案：关于「你为什么想离开现在的公司？」', '最后点出它和这个岗位的关系', within=200))]),
+    # The low balance's card only once the answer was told, however long that took: two minutes
+    # of balance at the session's rate, the card of two minutes left at once.
+    Ask('points 12'),
+    Notice('购买点数'),
     TabTo(r'^输入问题 text'),
     Key('F6'),
     Key('Return', row='the paywall opened from the session\'s top card tells none of the session\'s questions and answers again',
         says=[r'\bdialog\b'], not_says=[r'^notification 第 \d+ 题']),
     Key('Escape'),
+    # Enough balance again for Home's 开始面试 to take the focus back.
+    Ask('points 1200'),
     TabTo(r'^返回 push button', back=True),
     Key('Return'),
     TabTo(r'^结束 push button'),
