@@ -6,7 +6,9 @@ set -uo pipefail
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 77; }
 work=$(mktemp -d)
 # Xvfb picks a free display itself and writes its number to fd 3, so parallel tests never race.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# -noreset: the server stays up as its last client goes (a suite whose windows come and go between
+# its tests), instead of starting anew, when a connection made meanwhile fails.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 100); do
