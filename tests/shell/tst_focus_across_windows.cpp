@@ -205,6 +205,13 @@ QQuickItem *openAt(DemoWalk &walk, const QString &screen, QSize size, const char
         }
         return settledAt(walk, name) ? walk.item(name) : nullptr;
     }
+    if (screen == QLatin1String("settings' redeem code")) {
+        walk.root->router()->go(QStringLiteral("/settings"));
+        if (!settledAt(walk, "settings-row-redeem") || !press(walk, "settings-row-redeem")) {
+            return nullptr;
+        }
+        return settledAt(walk, name) ? walk.item(name) : nullptr;
+    }
     walk.root->router()->go(QStringLiteral("/resumes"));
     if (!settledAt(walk, "materials-resume-open-101") || !settledAt(walk, "materials-jd-701")) {
         return nullptr;
@@ -281,6 +288,8 @@ private Q_SLOTS:
         // Its third field: not the one the dialog gave the focus to as it opened.
         QTest::newRow("the resume editor's 邮箱") << QStringLiteral("resume editor") << wide << QStringLiteral("editor-field-email")
                                               << QStringLiteral("cat") << QStringLiteral("p") << QStringLiteral("cap") << Away::anotherWindow;
+        QTest::newRow("设置's redeem code") << QStringLiteral("settings' redeem code") << wide << QStringLiteral("redeem-code-field")
+                                         << QStringLiteral("VQ") << QStringLiteral("2") << QStringLiteral("V2") << Away::anotherWindow;
         QTest::newRow("a knowledge-base entry being written")
             << QStringLiteral("knowledge-base entry") << wide << QStringLiteral("knowledge-base-item-question-field") << QStringLiteral("cat")
             << QStringLiteral("p") << QStringLiteral("cap") << Away::anotherWindow;
