@@ -279,4 +279,11 @@ struct DemoWalk {
     }
 };
 
+// Waits until `item` shows and the pages stand still, the layout polished; false when it never
+// came.
+inline bool settledAt(DemoWalk &walk, const char *item)
+{
+    return walk.waitFor(item) && QTest::qWaitFor([&walk] { return walk.settled(); }, kPatience) && QQuickTest::qWaitForPolish(&walk.view);
+}
+
 } // namespace vq::test

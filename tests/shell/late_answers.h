@@ -5,6 +5,7 @@
 // network sees them, and a wait until everything else has been answered.
 #include "demo_walk.h"
 
+#include "accessibility.h"
 #include "await_task.h"
 
 #include "api/api_client.h"
@@ -189,6 +190,19 @@ inline bool cloudRoundTrip(FakeCloud &cloud)
     const bool ok = answered && reply->error() == QNetworkReply::NoError;
     delete reply;
     return ok;
+}
+
+// A control of the shown page once it takes presses, pressed as a screen reader presses it (the
+// control may lie below the fold).
+inline bool pressWhenActive(DemoWalk &walk, const char *name)
+{
+    QQuickItem *control = nullptr;
+    if (!QTest::qWaitFor([&] { return (control = walk.item(name)) && control->isEnabled() && walk.settled(); }, kPatience)) {
+        qInfo("no control %s to press", name);
+        return false;
+    }
+    const ScreenReaderOn screenReader;
+    return actOn(control, kPress);
 }
 
 // Waits until the application has had every answer but those the cloud holds, and what those

@@ -198,12 +198,6 @@ void signInNewAccountBeforeStart(DemoWalk &walk)
     walk.tokens->stored = users.issueToken(userId);
 }
 
-// Waits until `item` shows and the pages stand still; false when it never came.
-bool settledAt(DemoWalk &walk, const char *item)
-{
-    return walk.waitFor(item) && QTest::qWaitFor([&walk] { return walk.settled(); }, kPatience) && QQuickTest::qWaitForPolish(&walk.view);
-}
-
 // From the landing screen through the sign-in screen's code request for +86 13900139000 (the
 // captcha passes at once) to where the code is typed, `codeEntry`, in a window of `size` (or the
 // walk's own): false when it never came.
@@ -728,6 +722,18 @@ bool lowerDemoBalance(DemoWalk &walk)
     users.addPoints(account->userId, 15 - account->point);
     playInterviewsScripted(walk.cloud, 1, 0.0);
     return true;
+}
+
+// Asks "CAP" as the desktop layout's user types a question: typed into 输入问题, sent by Return.
+void askCapByTyping(DemoWalk &walk)
+{
+    QQuickItem *field = walk.item("desktop-input-field");
+    QVERIFY(field);
+    field->forceActiveFocus(Qt::TabFocusReason);
+    for (const char letter : {'C', 'A', 'P'}) {
+        QTest::keyClick(&walk.view, letter);
+    }
+    QTest::keyClick(&walk.view, Qt::Key_Return);
 }
 
 } // namespace
@@ -3536,13 +3542,10 @@ private Q_SLOTS:
             QVERIFY(actOn(walk.item("interview-text-send"), kPress));
             WALK_TRY_COMPARE(focusedName(), QStringLiteral("phone-keyboard"));
         } else {
-            QQuickItem *field = walk.item("desktop-input-field");
-            QVERIFY(field);
-            field->forceActiveFocus(Qt::TabFocusReason);
-            for (const char letter : {'C', 'A', 'P'}) {
-                QTest::keyClick(&walk.view, letter);
+            askCapByTyping(walk);
+            if (QTest::currentTestFailed()) {
+                return;
             }
-            QTest::keyClick(&walk.view, Qt::Key_Return);
         }
         // What is told of the typed question (the script's three, before it, are told as they end).
         const auto tellings = [&told] {
@@ -3700,13 +3703,10 @@ private Q_SLOTS:
         QVERIFY(openScreen(walk, screen));
         QStringList read;
         if (reading == QLatin1String("notices")) {
-            QQuickItem *field = walk.item("desktop-input-field");
-            QVERIFY(field);
-            field->forceActiveFocus(Qt::TabFocusReason);
-            for (const char letter : {'C', 'A', 'P'}) {
-                QTest::keyClick(&walk.view, letter);
+            askCapByTyping(walk);
+            if (QTest::currentTestFailed()) {
+                return;
             }
-            QTest::keyClick(&walk.view, Qt::Key_Return);
             // Once the answer is told (its text is the cloud's, in any language).
             WALK_TRY_VERIFY((read = toldBy(walk.item("spoken-notices"))).join(u'\n').contains(QStringLiteral("关于「CAP」")));
         } else if (reading == QLatin1String("card")) {

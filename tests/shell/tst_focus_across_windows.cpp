@@ -146,12 +146,6 @@ QString focusDescription(QQuickWindow &window)
     return QStringLiteral("%1 (%2, in %3)").arg(at->objectName(), QString::fromLatin1(at->metaObject()->className()), named);
 }
 
-// Whether the navigator's page transitions are over and its layout polished.
-bool settledAt(DemoWalk &walk, const char *item)
-{
-    return walk.waitFor(item) && QTest::qWaitFor([&walk] { return walk.settled(); }, kPatience) && QQuickTest::qWaitForPolish(&walk.view);
-}
-
 // Space on a control, as a keyboard's user presses it: false when it never came or never could
 // be pressed.
 bool press(DemoWalk &walk, const char *name)

@@ -131,16 +131,10 @@ struct Asks {
     }
 };
 
-// A control of the shown page once it takes presses, pressed as a screen reader presses it (the
-// control may lie below the fold).
+// A control of the shown page once it takes presses, pressed as a screen reader presses it.
 bool pressWhenActive(RouteWalk &w, const char *name)
 {
-    QQuickItem *control = nullptr;
-    if (!QTest::qWaitFor([&] { return (control = w.walk.item(name)) && control->isEnabled() && w.walk.settled(); }, kPatience)) {
-        return false;
-    }
-    const ScreenReaderOn screenReader;
-    return actOn(control, kPress);
+    return vq::test::pressWhenActive(w.walk, name);
 }
 
 // The captcha a code request asks for passes at once.

@@ -41,18 +41,6 @@ using namespace vq::test;
 // The helpers of this suite, apart from those of the suites compiled beside it.
 namespace late_elsewhere {
 
-// A control of the shown page once it takes presses, pressed as a screen reader presses it.
-bool pressOnceActive(DemoWalk &walk, const char *name)
-{
-    QQuickItem *control = nullptr;
-    if (!QTest::qWaitFor([&] { return (control = walk.item(name)) && control->isEnabled() && walk.settled(); }, kPatience)) {
-        qInfo("no control %s to press", name);
-        return false;
-    }
-    const ScreenReaderOn screenReader;
-    return actOn(control, kPress);
-}
-
 // The second account: a number signed up after the demo, past its first run, with a resume and a
 // balance of its own.
 struct SecondAccount {
@@ -263,23 +251,23 @@ QString accountKeyOf(const QString &distinctId)
 // The sidebar's account menu, 退出登录, confirmed: the landing page.
 bool signOutFromTheAccountMenu(DemoWalk &walk)
 {
-    return pressOnceActive(walk, "sidebar-user-footer") && pressOnceActive(walk, "sidebar-logout") && pressOnceActive(walk, "sidebar-logout-confirm");
+    return pressWhenActive(walk, "sidebar-user-footer") && pressWhenActive(walk, "sidebar-logout") && pressWhenActive(walk, "sidebar-logout-confirm");
 }
 
 // From the landing page through a password sign-in with the second account to Home.
 bool signInAsTheSecondAccount(DemoWalk &walk)
 {
-    if (!pressOnceActive(walk, "landing-start")) {
+    if (!pressWhenActive(walk, "landing-start")) {
         return false;
     }
     QQuickItem *login = walk.waitFor("login-screen");
-    if (!login || !pressOnceActive(walk, "login-mode-password")) {
+    if (!login || !pressWhenActive(walk, "login-mode-password")) {
         return false;
     }
     QQuickItem *phone = walk.waitFor("phone-field");
     QQuickItem *password = walk.waitFor("password-field");
     const bool signedIn = phone && password && phone->setProperty("text", QLatin1String(SecondAccount::digits))
-                          && password->setProperty("text", QLatin1String(SecondAccount::password)) && pressOnceActive(walk, "password-login-button")
+                          && password->setProperty("text", QLatin1String(SecondAccount::password)) && pressWhenActive(walk, "password-login-button")
                           && QTest::qWaitFor([&walk] { return walk.location() == QLatin1String("/") && walk.item("home-screen") && walk.settled(); }, kPatience);
     if (!signedIn) {
         QStringList held;
@@ -404,7 +392,7 @@ private:
             w.walk.root->router()->push(opened.location, opened.argument);
             QQuickItem *live = shownScreen(w, visit->screen);
             host.holdWhere([](const std::string &channel, const std::string &method) { return channel == host::mockInterviewAudioChannelName && method == "start"; });
-            if (!live || !settledButHeld(w.walk) || !pressOnceActive(w.walk, "mock-interview-preflight-primary")
+            if (!live || !settledButHeld(w.walk) || !pressWhenActive(w.walk, "mock-interview-preflight-primary")
                 || !QTest::qWaitFor([&host] { return !host.held().isEmpty(); }, kPatience)) {
                 return nullptr;
             }
@@ -413,7 +401,7 @@ private:
         if (underway == Underway::fileDialog) {
             w.walk.root->router()->go(QStringLiteral("/resumes"));
             QQuickItem *materials = shownScreen(w, QStringLiteral("materials-screen"));
-            if (!materials || !settledButHeld(w.walk) || !pressOnceActive(w.walk, "materials-resume-import") || !w.walk.waitFor("file-open-row-resume.pdf")) {
+            if (!materials || !settledButHeld(w.walk) || !pressWhenActive(w.walk, "materials-resume-import") || !w.walk.waitFor("file-open-row-resume.pdf")) {
                 return nullptr;
             }
             return materials;
@@ -426,7 +414,7 @@ private:
         if (underway == Underway::permissionCheck) {
             host.holdWhere([](const std::string &channel, const std::string &method) { return channel == kCapture && method == "checkPermissions"; });
             const qsizetype before = host.calls().size();
-            if (!pressOnceActive(w.walk, "start-interview")
+            if (!pressWhenActive(w.walk, "start-interview")
                 || !QTest::qWaitFor([&host, before] { return host.calls().mid(before).contains(QStringLiteral("%1 checkPermissions").arg(QString::fromStdString(kCapture))); }, kPatience)) {
                 return nullptr;
             }
@@ -442,7 +430,7 @@ private:
         const std::string held = underway == Underway::captureStarting ? kCapture : kCaptureEvents;
         const std::string method = underway == Underway::captureStarting ? "start" : "listen";
         host.holdWhere([held, method](const std::string &channel, const std::string &called) { return channel == held && called == method; });
-        if (!pressOnceActive(w.walk, "desktop-start") || !QTest::qWaitFor([&host] { return !host.held().isEmpty(); }, kPatience)) {
+        if (!pressWhenActive(w.walk, "desktop-start") || !QTest::qWaitFor([&host] { return !host.held().isEmpty(); }, kPatience)) {
             return nullptr;
         }
         return live;
@@ -512,7 +500,7 @@ private Q_SLOTS:
                 // A session under way keeps the close guard on: the app is asked first, and its
                 // end waits for the host.
                 QVERIFY(w.programWindow.closeGuard());
-                QVERIFY(pressOnceActive(w.walk, "confirm-yes"));
+                QVERIFY(pressWhenActive(w.walk, "confirm-yes"));
                 host.releaseHeld();
                 WALK_TRY_VERIFY(!w.walk.window);
             }
@@ -524,7 +512,7 @@ private Q_SLOTS:
             if (w.programWindow.closeGuard()) {
                 // A session under way: the app is asked first; ended (once the host has answered),
                 // the window stays on the ended session, and its close hides it.
-                QVERIFY(pressOnceActive(w.walk, "confirm-yes"));
+                QVERIFY(pressWhenActive(w.walk, "confirm-yes"));
                 host.releaseHeld();
                 WALK_TRY_VERIFY(!w.programWindow.closeGuard());
                 QVERIFY(!w.walk.view.close());
