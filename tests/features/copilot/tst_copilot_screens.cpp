@@ -559,6 +559,24 @@ private Q_SLOTS:
         QCOMPARE(body.readerName(), shown);
     }
 
+    // A view that reads its answer at a font of its own (the written-test page's, at its own size)
+    // has it read at that font, not the application's: its code and its paragraphs' spacing come
+    // out other than at the application's font.
+    void anAnswerIsReadAtItsViewsFont()
+    {
+        const QString answer = QStringLiteral("先说结论：\n\n```cpp\nbool tryAcquire(int n);\n```\n\n再举例。");
+        StreamedAnswerBody body;
+        QFont font = QGuiApplication::font();
+        font.setPixelSize(32);
+        QVERIFY(body.style->setProperty("readingFont", font));
+        body.show(answer);
+        QVERIFY(blocksAsShown(body.document()) != wholeReadingOf(answer));
+        // Back at the application's font, it reads as the live page's answer does.
+        QVERIFY(body.style->setProperty("readingFont", QGuiApplication::font()));
+        body.show(answer);
+        QCOMPARE(blocksAsShown(body.document()), wholeReadingOf(answer));
+    }
+
     // An answer the service replaces in the middle (a shorter text, or another one) shows as it
     // was sent; streamed further, it goes on showing as read whole.
     void anAnswerReplacedMidStreamShowsAsSent_data()
