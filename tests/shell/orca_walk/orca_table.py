@@ -711,18 +711,26 @@ TOLD_KNOWLEDGE_BASE = Scene('知识库, the entries\' places', [
 
 # ---- told: notices told once, and names and places met in a session and its pickers -------
 
+# A live session started from Home with balance enough, the check skipped, and a question asked of
+# it, told with its whole answer (`row` says what that row checks in the scene).
+def a_session_with_an_answer(row):
+    return [
+        Reset('/'),
+        Ask('points 1200'),
+        TabTo(r'^开始面试 push button'),
+        Key('Return'),
+        Skip(r'^跳过检测 push button'),
+        Ask('asks 你为什么想离开现在的公司？', row=row,
+            says=[told_once(said('第 4 题的答案：关于「你为什么想离开现在的公司？」', '最后点出它和这个岗位的关系', within=200))]),
+    ]
+
+
 # A session's notices are told once: the paywall opened from the session's top card (the live
 # page beneath it hidden and shown again) reads none of its questions and answers again; leaving
 # the live page tells nothing of them (not "notification." for each node going with the page),
 # and back on Home its announcement is not told again.
 TOLD_ONCE = Scene('a session\'s notices, told once', [
-    Reset('/'),
-    Ask('points 1200'),
-    TabTo(r'^开始面试 push button'),
-    Key('Return'),
-    Skip(r'^跳过检测 push button'),
-    Ask('asks 你为什么想离开现在的公司？', row='a question of the session is told, and its answer, before the paywall opens',
-        says=[told_once(said('第 4 题的答案：关于「你为什么想离开现在的公司？」', '最后点出它和这个岗位的关系', within=200))]),
+    *a_session_with_an_answer('a question of the session is told, and its answer, before the paywall opens'),
     # The low balance's card only once the answer was told, however long that took: two minutes
     # of balance at the session's rate, the card of two minutes left at once.
     Ask('points 12'),
@@ -771,13 +779,7 @@ TOLD_JOB_PICKER = Scene('Home\'s job picker', [
 # On a phone, the session's question list reads the counter it draws ("1 / 4"), and a question
 # chosen in it says which question is shown now.
 TOLD_PHONE_QUESTIONS = Scene('a phone\'s question list', [
-    Reset('/'),
-    Ask('points 1200'),
-    TabTo(r'^开始面试 push button'),
-    Key('Return'),
-    Skip(r'^跳过检测 push button'),
-    Ask('asks 你为什么想离开现在的公司？', row='(on the desktop) the question is told, and its answer',
-        says=[told_once(said('第 4 题的答案：关于「你为什么想离开现在的公司？」', '最后点出它和这个岗位的关系', within=200))]),
+    *a_session_with_an_answer('(on the desktop) the question is told, and its answer'),
     Ask('resize 390 844'),
     TabTo(r'^本场问题列表\b', row='the phone\'s question list reads the counter it draws, the question shown of the 4',
           says=[said('本场问题列表', r'\b[1-4] / 4\b', within=80)]),
@@ -791,13 +793,7 @@ TOLD_PHONE_QUESTIONS = Scene('a phone\'s question list', [
 # The desktop's transcript (对话记录), read by a sighted user beside the answer, is a stop of the
 # Tab order: its newest line, read with who spoke, placed among the lines; Up reads the one before.
 TOLD_TRANSCRIPT = Scene('the desktop transcript', [
-    Reset('/'),
-    Ask('points 1200'),
-    TabTo(r'^开始面试 push button'),
-    Key('Return'),
-    Skip(r'^跳过检测 push button'),
-    Ask('asks 你为什么想离开现在的公司？', row='(the transcript holds the question) the question is told, and its answer',
-        says=[told_once(said('第 4 题的答案：关于「你为什么想离开现在的公司？」', '最后点出它和这个岗位的关系', within=200))]),
+    *a_session_with_an_answer('(the transcript holds the question) the question is told, and its answer'),
     TabTo(r'^输入问题 text'),
     TabTo(r'^面试官，', row='Tab from the question field reaches the transcript, on its newest line, read with who spoke',
           says=[r'^对话记录\b', said('面试官，', '你为什么想离开现在的公司？')]),
